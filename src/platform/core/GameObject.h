@@ -1,0 +1,176 @@
+// Scene objects: a name, a tag, an active flag, a transform in a tree, and components.
+//
+// An object is active in the scene when it and all its parents are active. Objects own their
+// children and their components; a scene owns its root objects. Changing the tree while the
+// engine walks it is safe: hooks are run from snapshots.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+namespace mudlark::platform {
+
+class Engine;
+class Scene;
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    GameObject& gameObject() const { return owner_; }
+
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalEulerAngles(Vec3 d) { localRotation_ = Quat::euler(d); }
+
+    // World space. Scale is taken as uniform per axis along the parent chain (no shear).
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(Vec3 world);
+    void setRotation(Quat world);
+    Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(Vec3 degrees) { setRotation(Quat::euler(degrees)); }
+
+    Vec3 forward() const { return rotation() * Vec3::forward(); }
+    Vec3 right() const { return rotation() * Vec3::right(); }
+    Vec3 up() const { return rotation() * Vec3::up(); }
+
+    // A world point into this object's local space and back.
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+    // A world direction into this object's frame (rotation only) and back.
+    Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
+    Vec3 inverseTransformDirection(Vec3 world) const { return rotation().inverse() * world; }
+
+    // Rotates about the object's own axes (composed on the local side).
+    void rotateLocal(Vec3 eulerDegrees);
+    // Rotates about world axes.
+    void rotateWorld(Vec3 eulerDegrees);
+    void translate(Vec3 delta) { setPosition(position() + delta); }
+    void lookAt(Vec3 worldPoint, Vec3 up = Vec3::up());
+
+    Transform* parent() const;
+    size_t childCount() const;
+    Transform* child(size_t index) const;
+
+private:
+    GameObject& owner_;
+    Vec3 localPosition_;
+    Quat localRotation_;
+    Vec3 localScale_ = Vec3::one();
+};
+
+class GameObject : public Trackable {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    // Activating runs onCreate / onEnable of the components that become active; deactivating
+    // runs onDisable and stops their routines.
+    void setActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    GameObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    // A descendant by a "/"-separated path of names, inactive ones included.
+    GameObject* findChild(std::string_view path) const;
+    // Moves this object under `parent` (null: to the scene root). Keeps the world pose when
+    // `keepWorld`.
+    void setParent(GameObject* parent, bool keepWorld = true);
+    // "/Canvas/Panel/Button" from the scene root.
+    std::string path() const;
+
+    // The engine the object lives in; null while it is being built for a scene not yet loaded.
+    Engine* engine() const { return engine_; }
+
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = getComponent<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
+    }
+    Component* componentByTypeName(std::string_view typeName) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Adds a component; when the object is active in a live scene it is created and enabled at
+    // once.
+    Component* addComponent(std::unique_ptr<Component> component);
+    template <class T, class... Args>
+    T* addComponent(Args&&... args) {
+        return static_cast<T*>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    }
+
+    // Creates a child object (inactive children do not run until activated).
+    GameObject* createChild(std::string name);
+
+    bool survivesSceneChange() const { return survives_; }
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend class SceneBuilder;
+
+    void attachEngine(Engine* engine);
+    void propagateActivation(bool becomingActive);
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool active_ = true;
+    bool survives_ = false;
+    bool destroyQueued_ = false;
+    Transform transform_;
+    GameObject* parent_ = nullptr;
+    Engine* engine_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace mudlark::platform

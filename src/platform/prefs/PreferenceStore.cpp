@@ -44,10 +44,13 @@ struct Entry {
     std::string svalue;
 };
 
-// Transparent, so that a lookup by string_view builds no std::string.
+// Transparent, so that a lookup by string_view builds no std::string. Deliberately not
+// noexcept: libstdc++ then keeps each key's hash in its node and compares hashes before keys
+// while walking a bucket, as it does for std::hash<std::string>. Without that a read costs about
+// 1.8 times a std::unordered_map<std::string, int> lookup (bench/prefs_read.cpp).
 struct KeyHash {
     using is_transparent = void;
-    size_t operator()(std::string_view key) const noexcept {
+    size_t operator()(std::string_view key) const {
         return std::hash<std::string_view>{}(key);
     }
 };
@@ -195,8 +198,10 @@ std::optional<LoadFailure> loadDatabase(const std::string& path, Database& out, 
     // the file for a moment.
     sqlite3_busy_timeout(d.db, 2000);
 
-    // Only reads until the file is known to be ours: a file that is moved aside keeps every
-    // byte it had.
+    // Only reads until the file is known to be ours, so that a file moved aside keeps every byte
+    // it had. SQLite deletes a -wal it finds unusable when it closes; keep it for now.
+    int persistWal = 1;
+    sqlite3_file_control(d.db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
     std::string answer;
     if ((rc = runStatement(d.db, "PRAGMA integrity_check", &answer)) != SQLITE_OK) {
         return fail(sqliteFailure(d.db, rc, "cannot read the database"));
@@ -227,6 +232,8 @@ std::optional<LoadFailure> loadDatabase(const std::string& path, Database& out, 
         return fail({"the preferences table has another layout than this game's"});
     }
 
+    persistWal = 0;
+    sqlite3_file_control(d.db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
     if ((rc = runStatement(d.db, "PRAGMA journal_mode=WAL", &answer)) != SQLITE_OK) {
         return fail(sqliteFailure(d.db, rc, "cannot set up the database"));
     }

@@ -18,7 +18,7 @@
 namespace mudlark::platform {
 
 class PreferenceStore {
-public:
+  public:
     // An in-memory store that writes nothing to disk (tests, benchmarks).
     PreferenceStore();
     ~PreferenceStore();
@@ -26,10 +26,12 @@ public:
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     struct OpenResult {
-        std::unique_ptr<PreferenceStore> store;  // null when the directory is locked
+        std::unique_ptr<PreferenceStore> store;  // null when the directory is locked or unusable
         std::string error;                       // why it is null, for the player
     };
-    // Opens (or creates) `dataDir`/prefs.sqlite3, creating the directory if needed.
+    // Opens (or creates) `dataDir`/prefs.sqlite3, creating the directory if needed. Null when
+    // another process holds `dataDir` (or the directory cannot be made or locked); a damaged or
+    // unusable database still gives a store (empty, or from memory only), with the error logged.
     static OpenResult open(const std::string& dataDir);
 
     // Absent keys read as `fallback` (0) and the empty string. A key of the other type reads as
@@ -49,7 +51,7 @@ public:
     // The database file, empty for an in-memory store.
     const std::string& path() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -50,9 +50,7 @@ struct Entry {
 // 1.8 times a std::unordered_map<std::string, int> lookup (bench/prefs_read.cpp).
 struct KeyHash {
     using is_transparent = void;
-    size_t operator()(std::string_view key) const {
-        return std::hash<std::string_view>{}(key);
-    }
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
 };
 
 using EntryMap = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;

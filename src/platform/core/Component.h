@@ -82,6 +82,8 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class Registry;
+    friend class SceneBuilder;
 
     GameObject* object_ = nullptr;
     std::string typeName_;

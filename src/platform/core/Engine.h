@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -176,6 +177,12 @@ private:
     void createComponent(Component& c);
     void destroyComponentHooks(Component& c);
     void compactUpdateList();
+    struct CloneMaps {
+        std::map<const GameObject*, GameObject*> objects;
+        std::map<const Component*, Component*> components;
+        std::vector<std::pair<const Component*, Component*>> pairs;
+    };
+    std::unique_ptr<GameObject> cloneTree(const GameObject& src, CloneMaps& maps);
 
     Time time_;
     Input input_;

@@ -20,6 +20,8 @@ public:
     // Scaled seconds of the current frame (or of the physics step being run).
     float deltaTime() const { return float(inFixedStep_ ? FixedStep : scaledDelta_); }
     float unscaledDeltaTime() const { return float(realDelta_); }
+    // The scaled duration of the current frame in full precision (the physics accumulator).
+    double frameScaledDelta() const { return scaledDelta_; }
     float fixedDeltaTime() const { return float(FixedStep); }
     bool inFixedStep() const { return inFixedStep_; }
 

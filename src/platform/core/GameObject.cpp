@@ -1,0 +1,297 @@
+#include "platform/core/GameObject.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Registry.h"
+
+namespace mudlark::platform {
+
+// --- Transform ---
+
+Transform* Transform::parent() const {
+    return owner_.parent_ ? &owner_.parent_->transform_ : nullptr;
+}
+
+size_t Transform::childCount() const { return owner_.children_.size(); }
+
+Transform* Transform::child(size_t index) const {
+    return index < owner_.children_.size() ? &owner_.children_[index]->transform_ : nullptr;
+}
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = localScale_;
+    for (GameObject* p = owner_.parent_; p; p = p->parent_) {
+        Vec3 ps = p->transform_.localScale_;
+        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+    }
+    return s;
+}
+
+Quat Transform::rotation() const {
+    Quat q = localRotation_;
+    for (GameObject* p = owner_.parent_; p; p = p->parent_) q = p->transform_.localRotation_ * q;
+    return q;
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const {
+    Vec3 p = local;
+    for (const GameObject* o = &owner_; o; o = o->parent_) {
+        const Transform& t = o->transform_;
+        p = {p.x * t.localScale_.x, p.y * t.localScale_.y, p.z * t.localScale_.z};
+        p = t.localRotation_ * p + t.localPosition_;
+    }
+    return p;
+}
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+    Vec3 p = parent() ? parent()->inverseTransformPoint(world) : world;
+    p = localRotation_.inverse() * (p - localPosition_);
+    auto safeDiv = [](float a, float b) { return std::fabs(b) < 1e-12f ? 0.f : a / b; };
+    return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
+}
+
+Vec3 Transform::position() const {
+    if (!owner_.parent_) return localPosition_;
+    return owner_.parent_->transform_.transformPoint(localPosition_);
+}
+
+void Transform::setPosition(Vec3 world) {
+    localPosition_ = parent() ? parent()->inverseTransformPoint(world) : world;
+}
+
+void Transform::setRotation(Quat world) {
+    Quat parentRot = parent() ? parent()->rotation() : Quat::identity();
+    localRotation_ = (parentRot.inverse() * world).normalized();
+}
+
+void Transform::rotateLocal(Vec3 eulerDegrees) {
+    localRotation_ = (localRotation_ * Quat::euler(eulerDegrees)).normalized();
+}
+
+void Transform::rotateWorld(Vec3 eulerDegrees) {
+    setRotation(Quat::euler(eulerDegrees) * rotation());
+}
+
+void Transform::lookAt(Vec3 worldPoint, Vec3 up) {
+    Vec3 dir = worldPoint - position();
+    if (dir.sqrLength() < 1e-12f) return;
+    setRotation(Quat::lookRotation(dir, up));
+}
+
+// --- GameObject ---
+
+GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() {
+    // Children first, then components, so a component's destructor still sees its object.
+    children_.clear();
+    components_.clear();
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+void GameObject::setActive(bool active) {
+    if (active_ == active) return;
+    bool was = activeInHierarchy();
+    active_ = active;
+    bool now = activeInHierarchy();
+    if (!engine_ || was == now) return;
+    if (now)
+        engine_->objectActivated(*this);
+    else
+        engine_->objectDeactivated(*this);
+}
+
+GameObject* GameObject::findChild(std::string_view path) const {
+    const GameObject* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty()) continue;
+        const GameObject* next = nullptr;
+        for (auto& c : cur->children_)
+            if (c->name_ == part) {
+                next = c.get();
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+std::string GameObject::path() const {
+    std::string p = "/" + name_;
+    for (const GameObject* o = parent_; o; o = o->parent_) p = "/" + o->name_ + p;
+    return p;
+}
+
+void GameObject::attachEngine(Engine* engine) {
+    engine_ = engine;
+    for (auto& c : children_) c->attachEngine(engine);
+}
+
+Component* GameObject::componentByTypeName(std::string_view typeName) const {
+    for (auto& c : components_)
+        if (c->typeName() == typeName) return c.get();
+    return nullptr;
+}
+
+Component* GameObject::addComponent(std::unique_ptr<Component> component) {
+    assert(component && "addComponent needs a component");
+    Component* c = component.get();
+    c->object_ = this;
+    if (c->typeName_.empty()) c->typeName_ = Registry::global().nameOf(*c);
+    components_.push_back(std::move(component));
+    if (engine_ && activeInHierarchy()) {
+        engine_->createComponent(*c);
+        if (c->enabled_ && activeInHierarchy()) engine_->enterEnabledState(*c);
+    }
+    return c;
+}
+
+GameObject* GameObject::createChild(std::string name) {
+    auto child = std::make_unique<GameObject>(std::move(name));
+    GameObject* raw = child.get();
+    raw->parent_ = this;
+    raw->engine_ = engine_;
+    children_.push_back(std::move(child));
+    return raw;
+}
+
+void GameObject::setParent(GameObject* newParent, bool keepWorld) {
+    if (newParent == parent_) return;
+    for (GameObject* p = newParent; p; p = p->parent_)
+        assert(p != this && "setParent would make an object its own ancestor");
+    Vec3 worldPos = transform_.position();
+    Quat worldRot = transform_.rotation();
+    bool was = activeInHierarchy();
+
+    std::unique_ptr<GameObject> self;
+    auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == this; });
+        if (it != list.end()) {
+            self = std::move(*it);
+            list.erase(it);
+        }
+    };
+    if (parent_) {
+        take(parent_->children_);
+    } else if (engine_) {
+        take(engine_->roots_);
+        if (!self) take(engine_->survivors_);
+    }
+    assert(self && "setParent: the object is not in a scene tree");
+    if (!self) return;
+    parent_ = newParent;
+    if (newParent) {
+        newParent->children_.push_back(std::move(self));
+    } else if (engine_) {
+        engine_->roots_.push_back(std::move(self));
+    }
+    if (keepWorld) {
+        transform_.setPosition(worldPos);
+        transform_.setRotation(worldRot);
+    }
+    bool now = activeInHierarchy();
+    if (engine_ && was != now) {
+        if (now)
+            engine_->objectActivated(*this);
+        else
+            engine_->objectDeactivated(*this);
+    }
+}
+
+// --- Component ---
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return object_->transform(); }
+
+Engine& Component::engine() const {
+    assert(object_ && object_->engine() &&
+           "Component::engine() used before the component's scene is live; do engine work in "
+           "onCreate or later, not in the constructor");
+    return *object_->engine();
+}
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!object_ || !object_->engine() || !object_->activeInHierarchy()) return;
+    Engine& e = *object_->engine();
+    if (enabled) {
+        e.createComponent(*this);
+        e.enterEnabledState(*this);
+    } else {
+        e.leaveEnabledState(*this);
+    }
+}
+
+void Component::invoke(std::string operation, float seconds) {
+    engine().scheduler().invoke(*this, std::move(operation), seconds);
+}
+
+void Component::invokeRepeating(std::string operation, float first, float every) {
+    engine().scheduler().invoke(*this, std::move(operation), first, every > 0 ? every : 1e-6);
+}
+
+void Component::cancelInvoke() { engine().scheduler().cancel(*this); }
+
+void Component::cancelInvoke(std::string_view operation) {
+    engine().scheduler().cancel(*this, operation);
+}
+
+bool Component::isInvoking(std::string_view operation) const {
+    return engine().scheduler().isInvoking(*this, operation);
+}
+
+RoutineHandle Component::startRoutine(Routine routine) {
+    if (!object_ || !object_->engine() || !object_->activeInHierarchy()) {
+        // As in the engines this one follows: a routine cannot start on an inactive object.
+        log::warning("routine: cannot start a routine on " + typeName_ + " of " +
+                     (object_ ? object_->path() : std::string("?")) + ": its object is inactive");
+        return {};
+    }
+    return engine().scheduler().start(*this, std::move(routine));
+}
+
+void Component::stopAllRoutines() {
+    if (object_ && object_->engine()) engine().scheduler().stopAll(*this);
+}
+
+bool Component::callOperation(std::string_view name, const Value& argument) {
+    OperationFinder finder(name);
+    visit(finder);
+    if (!finder.found) {
+        log::error("component: " + typeName_ + " on " + (object_ ? object_->path() : "?") +
+                   " has no operation '" + std::string(name) + "'");
+        return false;
+    }
+    Value arg = argument;
+    switch (finder.op.arg) {
+        case ArgKind::None:
+            break;
+        case ArgKind::Int:
+            if (!arg.isNumber()) arg = Value(0);
+            break;
+        case ArgKind::Float:
+            if (!arg.isNumber()) arg = Value(0.0);
+            break;
+        case ArgKind::String:
+            if (!arg.isString()) arg = Value(std::string());
+            break;
+    }
+    finder.op.call(arg);
+    return true;
+}
+
+}  // namespace mudlark::platform

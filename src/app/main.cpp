@@ -1,1 +1,143 @@
-int main() { return 0; }
+// mudlark: the game in a window, or headless for tests, demos and benchmarks.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/CommandLine.h"
+#include "app/Demo.h"
+#include "app/GameRegistry.h"
+#include "app/GameSetup.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Registry.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/window/WindowApp.h"
+
+using namespace mudlark;
+using mudlark::platform::Engine;
+
+namespace {
+
+int checkScenes() {
+    registerAllComponents();
+    platform::SceneCatalog catalog(platform::SceneCatalog::defaultFolder());
+    int errors = 0;
+    for (auto& e : catalog.scanErrors()) {
+        std::fprintf(stderr, "%s\n", e.c_str());
+        ++errors;
+    }
+    for (auto& name : catalog.names()) {
+        auto r = catalog.build(name, platform::Registry::global());
+        for (auto& e : r.errors) std::fprintf(stderr, "%s\n", e.c_str());
+        errors += int(r.errors.size());
+        if (r.scene) std::printf("ok: %s\n", name.c_str());
+    }
+    if (errors) std::fprintf(stderr, "%d error(s) in %s\n", errors, catalog.folder().c_str());
+    return errors ? 1 : 0;
+}
+
+bool readScript(const std::string& file, std::string& text) {
+    if (file == "-") {
+        std::ostringstream ss;
+        ss << std::cin.rdbuf();
+        text = ss.str();
+        return true;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+
+int runHeadless(const CommandLine& line, const std::string& scriptText, const std::string& label) {
+    ScriptParse script;
+    if (!scriptText.empty() || !line.scriptFile.empty()) {
+        script = parseScript(scriptText, label);
+        if (!script.error.empty()) {
+            std::fprintf(stderr, "%s\n", script.error.c_str());
+            return 2;
+        }
+    }
+    platform::log::setStderrEnabled(false);
+    GameSession session = createGameSession(line, true);
+    if (!session.engine) {
+        std::fprintf(stderr, "%s\n", session.error.c_str());
+        return 2;
+    }
+    Engine& engine = *session.engine;
+    EventPrinter printer(engine, stdout);
+    std::string first = line.scene.empty() ? FirstScene : line.scene;
+    if (!engine.catalog().has(first)) {
+        std::fprintf(stderr, "mudlark: no scene named '%s' in %s\n", first.c_str(),
+                     engine.catalog().folder().c_str());
+        return 2;
+    }
+    if (!engine.loadSceneNow(first)) {
+        std::fprintf(stderr, "mudlark: the scene '%s' does not load (see the log events)\n", first.c_str());
+        return 1;
+    }
+    ScriptRunner runner(session, stderr);
+    if (script.lines.empty() && line.scriptFile.empty() && scriptText.empty())
+        return runner.runUntilQuit(1e12);
+    return runner.run(script.lines);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParseResult parsed = parseCommandLine(args);
+    if (parsed.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (!parsed.line) {
+        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        return 2;
+    }
+    const CommandLine& line = *parsed.line;
+    switch (line.mode) {
+        case CommandLine::Mode::CheckScenes:
+            return checkScenes();
+        case CommandLine::Mode::Demo:
+            return runHeadless(line, demoScript(), "demo");
+        case CommandLine::Mode::Headless: {
+            std::string text;
+            if (!line.scriptFile.empty() && !readScript(line.scriptFile, text)) {
+                std::fprintf(stderr, "mudlark: cannot read the script '%s'\n", line.scriptFile.c_str());
+                return 2;
+            }
+            return runHeadless(line, text, line.scriptFile.empty() ? "script" : line.scriptFile);
+        }
+        case CommandLine::Mode::Window:
+            break;
+    }
+    if (!platform::displayAvailable()) {
+        std::fprintf(stderr,
+                     "mudlark: no display to open a window on; try 'mudlark --headless' or 'mudlark --demo'\n");
+        return 1;
+    }
+    GameSession session = createGameSession(line, false);
+    if (!session.engine) {
+        std::fprintf(stderr, "%s\n", session.error.c_str());
+        return 1;
+    }
+    Engine& engine = *session.engine;
+    std::string first = line.scene.empty() ? FirstScene : line.scene;
+    if (!engine.loadSceneNow(first)) {
+        std::fprintf(stderr, "mudlark: the scene '%s' does not load\n", first.c_str());
+        return 1;
+    }
+    platform::WindowOptions options;
+    options.width = line.width;
+    options.height = line.height;
+    options.fullscreen = line.fullscreen;
+    options.screenshotAfter = line.screenshotAfter;
+    options.screenshotFile = line.screenshotFile;
+    options.screenshotFolder = engine.app().dataDirectory();
+    return platform::runWindowed(engine, options);
+}

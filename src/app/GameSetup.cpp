@@ -1,0 +1,53 @@
+#include "app/GameSetup.h"
+
+#include <filesystem>
+
+#include "app/GameRegistry.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace mudlark {
+
+using namespace platform;
+
+GameSession createGameSession(const CommandLine& line, bool headless) {
+    GameSession session;
+    registerAllComponents();
+    auto engine = std::make_unique<Engine>();
+
+    std::string error;
+    Settings& settings = engine->app().settings();
+    if (!settings.mergeFile(Settings::defaultPath(), error)) log::warning(error);
+    if (!line.settingsFile.empty() && !settings.mergeFile(line.settingsFile, error)) {
+        session.error = "mudlark: " + error;
+        return session;
+    }
+
+    std::string dataDir = resolveDataDir(line);
+    auto opened = PreferenceStore::open(dataDir);
+    if (!opened.store) {
+        session.error = "mudlark: " + opened.error;
+        return session;
+    }
+    engine->setPreferences(std::move(opened.store));
+    engine->app().setDataDirectory(dataDir);
+    std::string persistent = dataDir + "/persistent";
+    std::error_code ec;
+    std::filesystem::create_directories(persistent, ec);
+    engine->app().setPersistentDataPath(persistent);
+    engine->app().setPlatform(line.platform == "android" ? PlatformKind::Android
+                                                         : PlatformKind::Desktop);
+    if (line.seed) engine->app().seed(*line.seed);
+    engine->setLoadFrames(line.loadFrames);
+
+    auto catalog = std::make_unique<SceneCatalog>(SceneCatalog::defaultFolder());
+    for (auto& e : catalog->scanErrors()) log::error(e);
+    engine->setCatalog(std::move(catalog));
+
+    installServices(*engine, session.hooks, headless);
+    session.engine = std::move(engine);
+    return session;
+}
+
+}  // namespace mudlark

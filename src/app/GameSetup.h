@@ -1,0 +1,43 @@
+// Builds a ready engine for the game: preferences in the data directory, settings, the scene
+// catalog, every engine service, and the hooks the automation runner uses.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "platform/core/Engine.h"
+
+namespace mudlark {
+
+// What the runner needs from services that live outside the core.
+struct RunnerHooks {
+    // Each returns false with `why` when it cannot be carried out.
+    std::function<bool(platform::GameObject&, std::string& why)> click;
+    std::function<bool(platform::GameObject&, bool down, std::string& why)> press;
+    std::function<bool(const std::string& tag, const std::string& name, std::string& why)> enter;
+    std::function<bool(const std::string& tag, std::string& why)> collide;
+    std::function<bool(bool on, std::string& why)> bot;
+    std::function<bool(const std::string& outcome, std::string& why)> adRewarded;
+    std::function<bool(bool ready, std::string& why)> adInterstitial;
+    std::function<void(bool online)> net;
+    std::function<bool(float& volume, std::string& why)> volume;
+};
+
+struct GameSession {
+    std::unique_ptr<platform::Engine> engine;
+    RunnerHooks hooks;
+    std::string error;  // why the game cannot start
+};
+
+GameSession createGameSession(const CommandLine& line, bool headless);
+
+// Adds the engine services (physics, user interface, tweens, audio, downloads, ads) and fills
+// the runner's hooks for them.
+void installServices(platform::Engine& engine, RunnerHooks& hooks, bool headless);
+
+// The scene a run starts in.
+inline constexpr const char* FirstScene = "Splash";
+
+}  // namespace mudlark

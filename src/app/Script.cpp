@@ -1,0 +1,181 @@
+#include "app/Script.h"
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "platform/input/Input.h"
+
+namespace mudlark {
+
+namespace {
+
+bool splitArgs(const std::string& line, std::vector<ScriptArg>& out, std::string& error) {
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        ScriptArg arg;
+        if (c == '"') {
+            arg.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char d = line[i++];
+                if (d == '\\' && i < line.size()) {
+                    char e = line[i++];
+                    arg.text += e == 'n' ? '\n' : e;
+                } else if (d == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    arg.text += d;
+                }
+            }
+            if (!closed) {
+                error = "a double quote is not closed";
+                return false;
+            }
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                arg.text += line[i++];
+        }
+        out.push_back(std::move(arg));
+    }
+    return true;
+}
+
+bool isNumber(const ScriptArg& a, bool integer) {
+    if (a.quoted || a.text.empty()) return false;
+    char* end = nullptr;
+    if (integer)
+        std::strtoll(a.text.c_str(), &end, 10);
+    else
+        std::strtod(a.text.c_str(), &end);
+    return end && *end == 0;
+}
+
+// Argument shapes: n = number, i = integer, w = word, a = anything, ? = the rest is optional.
+struct Shape {
+    const char* args;
+    const char* usage;
+};
+
+const std::map<std::string, Shape>& shapes() {
+    static const std::map<std::string, Shape> s = {
+        {"wait", {"n", "wait SECONDS"}},
+        {"frames", {"i", "frames N"}},
+        {"until scene", {"a?n", "until scene NAME [SECONDS]"}},
+        {"call", {"w?i", "call CLASS.OPERATION [INT]"}},
+        {"click", {"a", "click PATH"}},
+        {"press", {"a", "press PATH"}},
+        {"release", {"a", "release PATH"}},
+        {"key", {"w", "key NAME"}},
+        {"enter", {"w?a", "enter TAG [NAME]"}},
+        {"collide", {"w", "collide TAG"}},
+        {"bot", {"w", "bot on|off"}},
+        {"get", {"w", "get REF"}},
+        {"set", {"wa", "set REF VALUE"}},
+        {"pref set", {"wa", "pref set KEY VALUE"}},
+        {"pref get", {"w", "pref get KEY"}},
+        {"ad rewarded", {"w", "ad rewarded complete|skip|none"}},
+        {"ad interstitial", {"w", "ad interstitial ready|none"}},
+        {"net", {"w", "net online|offline"}},
+        {"expect scene", {"a", "expect scene NAME"}},
+        {"expect pref", {"wa", "expect pref KEY VALUE"}},
+        {"expect timescale", {"n", "expect timescale VALUE"}},
+        {"expect quality", {"i", "expect quality N"}},
+        {"expect volume", {"n", "expect volume VALUE"}},
+        {"expect log", {"a", "expect log \"TEXT\""}},
+        {"expect", {"wa", "expect REF VALUE"}},
+        {"quit", {"", "quit"}},
+    };
+    return s;
+}
+
+bool checkShape(const Shape& shape, const std::vector<ScriptArg>& args) {
+    std::string spec = shape.args;
+    size_t required = spec.find('?');
+    std::string all;
+    for (char c : spec)
+        if (c != '?') all += c;
+    size_t min = required == std::string::npos ? all.size() : required;
+    if (args.size() < min || args.size() > all.size()) return false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        char k = all[i];
+        if (k == 'n' && !isNumber(args[i], false)) return false;
+        if (k == 'i' && !isNumber(args[i], true)) return false;
+        if (k == 'w' && args[i].quoted) return false;
+    }
+    return true;
+}
+
+const std::map<std::string, std::vector<std::string>>& wordChoices() {
+    static const std::map<std::string, std::vector<std::string>> c = {
+        {"bot", {"on", "off"}},
+        {"ad rewarded", {"complete", "skip", "none"}},
+        {"ad interstitial", {"ready", "none"}},
+        {"net", {"online", "offline"}},
+    };
+    return c;
+}
+
+}  // namespace
+
+ScriptParse parseScript(const std::string& text, const std::string& label) {
+    ScriptParse result;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        std::vector<ScriptArg> words;
+        std::string err;
+        auto fail = [&](const std::string& why) {
+            result.error = label + ":" + std::to_string(number) + ": " + why;
+            result.lines.clear();
+            return result;
+        };
+        if (!splitArgs(raw, words, err)) return fail(err);
+        if (words.empty()) continue;
+        if (words[0].quoted) return fail("a line must start with a command");
+        ScriptLine line;
+        line.number = number;
+        line.source = raw;
+        // Two-word commands first.
+        std::string two = words.size() >= 2 && !words[1].quoted ? words[0].text + " " + words[1].text : "";
+        size_t used = 1;
+        if (!two.empty() && shapes().count(two)) {
+            line.command = two;
+            used = 2;
+        }
+        if (line.command.empty()) {
+            if (words[0].text == "until") return fail("expected 'until scene NAME [SECONDS]'");
+            if (words[0].text == "pref") return fail("expected 'pref set KEY VALUE' or 'pref get KEY'");
+            if (words[0].text == "ad") return fail("expected 'ad rewarded ...' or 'ad interstitial ...'");
+            if (!shapes().count(words[0].text))
+                return fail("unknown command '" + words[0].text + "'");
+            line.command = words[0].text;
+        }
+        line.args.assign(words.begin() + long(used), words.end());
+        const Shape& shape = shapes().at(line.command);
+        if (!checkShape(shape, line.args)) return fail("expected '" + std::string(shape.usage) + "'");
+        if (auto it = wordChoices().find(line.command); it != wordChoices().end()) {
+            bool ok = false;
+            for (auto& w : it->second) ok |= line.args[0].text == w;
+            if (!ok) return fail("expected '" + std::string(shape.usage) + "'");
+        }
+        if (line.command == "key" && !platform::keyFromName(line.args[0].text))
+            return fail("unknown key '" + line.args[0].text + "'");
+        if (line.command == "call" && line.args[0].text.find('.') == std::string::npos)
+            return fail("expected 'call CLASS.OPERATION [INT]'");
+        result.lines.push_back(std::move(line));
+    }
+    return result;
+}
+
+}  // namespace mudlark

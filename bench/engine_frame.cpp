@@ -1,0 +1,41 @@
+// The engine's own costs: a frame of many objects with a per-frame component each, and loading
+// the larger engine scene from its file.
+#include <benchmark/benchmark.h>
+
+#include "app/GameRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/EngineSamples.h"
+#include "platform/scene/Registry.h"
+#include "platform/scene/SceneLoader.h"
+
+using namespace mudlark::platform;
+
+static void BM_FrameOfThousandObjects(benchmark::State& state) {
+    mudlark::registerAllComponents();
+    Engine engine;
+    for (int i = 0; i < 1000; ++i) engine.createObject("O" + std::to_string(i))->addComponent<FrameCounter>();
+    engine.frame(1.0 / 60);
+    for (auto _ : state) engine.frame(1.0 / 60);
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_FrameOfThousandObjects);
+
+static void BM_LoadEngineScene(benchmark::State& state) {
+    mudlark::registerAllComponents();
+    std::string path = SceneCatalog::defaultFolder() + "/engine-basics.json";
+    for (auto _ : state) {
+        auto r = buildSceneFile(path, Registry::global());
+        benchmark::DoNotOptimize(r.scene);
+    }
+}
+BENCHMARK(BM_LoadEngineScene);
+
+static void BM_SwitchToEngineScene(benchmark::State& state) {
+    mudlark::registerAllComponents();
+    Engine engine;
+    engine.setCatalog(std::make_unique<SceneCatalog>(SceneCatalog::defaultFolder()));
+    for (auto _ : state) benchmark::DoNotOptimize(engine.loadSceneNow("Engine Basics"));
+}
+BENCHMARK(BM_SwitchToEngineScene);
+
+BENCHMARK_MAIN();

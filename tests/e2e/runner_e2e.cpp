@@ -1,0 +1,121 @@
+// The automation interface as other tools see it: exit codes, the JSON event stream, script
+// errors, and the engine's own scenes driven by scripts.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/TestEngine.h"
+
+using mudlark::testing::runMudlark;
+using mudlark::testing::TempDir;
+using nlohmann::json;
+
+namespace {
+
+std::vector<json> events(const std::string& out) {
+    std::vector<json> list;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto j = json::parse(line, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << "not a JSON line: " << line;
+        if (!j.is_discarded()) list.push_back(j);
+    }
+    return list;
+}
+
+std::vector<std::string> headless(const TempDir& dir) {
+    return {"--headless", "--data-dir", dir.path(), "--scene", "Engine Basics", "--script", "-"};
+}
+
+}  // namespace
+
+TEST(Runner, AScriptThatHoldsExitsZeroAndPrintsTheEventStream) {
+    TempDir dir;
+    auto r = runMudlark(headless(dir), R"(
+wait 1                           # 60 frames
+expect FrameCounter.frames 60
+expect Ticker.ticks 1
+get Ticker.first
+set Ticker.every 2.5
+expect Ticker.every 2.5
+pref set Mode "CareerMode"
+expect pref Mode "CareerMode"
+expect pref Level 0
+call SceneSwitcher.Go
+until scene "Engine Rooms" 1
+expect SceneSwitcher.child[0].name "Never"
+)");
+    EXPECT_EQ(r.status, 1) << r.err;
+    auto ev = events(r.out);
+    ASSERT_GE(ev.size(), 4u);
+    EXPECT_EQ(ev[0], json::parse(R"({"frame":0,"time":0,"event":"scene","name":"Engine Basics"})"));
+    bool sawGet = false, sawPref = false, sawScene = false;
+    for (auto& e : ev) {
+        if (e["event"] == "script" && e["line"] == 5) sawGet = e["value"] == 0.5 && e["frame"] == 60;
+        if (e["event"] == "pref") sawPref = e["key"] == "Mode" && e["value"] == "CareerMode";
+        if (e["event"] == "scene" && e["name"] == "Engine Rooms") sawScene = true;
+    }
+    EXPECT_TRUE(sawGet);
+    EXPECT_TRUE(sawPref);
+    EXPECT_TRUE(sawScene);
+    // Only the last line failed, and stderr names it.
+    EXPECT_NE(r.err.find("script:13:"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("script:12:"), std::string::npos) << r.err;
+}
+
+TEST(Runner, LinesThatCannotBeCarriedOutAreReportedAndTheRunGoesOn) {
+    TempDir dir;
+    auto r = runMudlark(headless(dir), R"(
+call Ticker.NoSuchOperation
+expect NoSuchClass.x 1
+set FrameCounter.instance 3
+expect Ticker.ticks 0
+)");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("script:2:"), std::string::npos);
+    EXPECT_NE(r.err.find("script:3:"), std::string::npos);
+    EXPECT_EQ(r.err.find("script:5:"), std::string::npos) << r.err;
+    int errors = 0;
+    for (auto& e : events(r.out)) errors += e["event"] == "error";
+    EXPECT_EQ(errors, 3);
+}
+
+TEST(Runner, BadCommandLinesAndScriptsExitTwoBeforeAnyFrame) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        std::string script;
+        std::string message;
+    } cases[] = {
+        {{"--headless", "--bogus"}, "", "unknown option '--bogus'"},
+        {{"--headless", "--seed", "x"}, "", "--seed"},
+        {{"--headless", "--data-dir", dir.path(), "--script", dir.path() + "/missing.txt"}, "", "cannot read the script"},
+        {headless(dir), "wait 1\nwiat 2\n", "-:2: unknown command 'wiat'"},
+        {headless(dir), "wait soon\n", "-:1: expected 'wait SECONDS'"},
+        {headless(dir), "expect log \"unclosed\n", "-:1: a double quote is not closed"},
+        {headless(dir), "key hyperspace\n", "unknown key 'hyperspace'"},
+        {{"--headless", "--data-dir", dir.path(), "--scene", "No Such Scene", "--script", "-"}, "quit\n", "no scene named 'No Such Scene'"},
+    };
+    for (auto& c : cases) {
+        auto r = runMudlark(c.args, c.script);
+        EXPECT_EQ(r.status, 2) << c.message << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << "no frame may run: " << r.out;
+    }
+}
+
+TEST(Runner, PreferencesWrittenByOneRunAreThereForTheNext) {
+    TempDir dir;
+    auto first = runMudlark(headless(dir), "pref set TotalEarning 250\nquit\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    auto second = runMudlark(headless(dir), "expect pref TotalEarning 250\n");
+    EXPECT_EQ(second.status, 0) << second.err;
+}
+
+TEST(Runner, CheckScenesValidatesEveryShippedScene) {
+    auto r = runMudlark({"--check-scenes"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("ok: Engine Basics"), std::string::npos);
+}

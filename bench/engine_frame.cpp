@@ -13,9 +13,11 @@ using namespace mudlark::platform;
 static void BM_FrameOfThousandObjects(benchmark::State& state) {
     mudlark::registerAllComponents();
     Engine engine;
-    for (int i = 0; i < 1000; ++i) engine.createObject("O" + std::to_string(i))->addComponent<FrameCounter>();
+    for (int i = 0; i < 1000; ++i)
+        engine.createObject("O" + std::to_string(i))->addComponent<FrameCounter>();
     engine.frame(1.0 / 60);
-    for (auto _ : state) engine.frame(1.0 / 60);
+    for (auto _ : state)
+        engine.frame(1.0 / 60);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_FrameOfThousandObjects);
@@ -34,7 +36,8 @@ static void BM_SwitchToEngineScene(benchmark::State& state) {
     mudlark::registerAllComponents();
     Engine engine;
     engine.setCatalog(std::make_unique<SceneCatalog>(SceneCatalog::defaultFolder()));
-    for (auto _ : state) benchmark::DoNotOptimize(engine.loadSceneNow("Engine Basics"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine.loadSceneNow("Engine Basics"));
 }
 BENCHMARK(BM_SwitchToEngineScene);
 

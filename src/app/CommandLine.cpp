@@ -49,21 +49,28 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             r.help = true;
             return r;
         } else if (a == "--data-dir") {
-            if (!value(line.dataDir)) return r;
+            if (!value(line.dataDir))
+                return r;
         } else if (a == "--settings") {
-            if (!value(line.settingsFile)) return r;
+            if (!value(line.settingsFile))
+                return r;
         } else if (a == "--script") {
-            if (!value(line.scriptFile)) return r;
+            if (!value(line.scriptFile))
+                return r;
         } else if (a == "--scene") {
-            if (!value(line.scene)) return r;
+            if (!value(line.scene))
+                return r;
         } else if (a == "--platform") {
-            if (!value(line.platform)) return r;
+            if (!value(line.platform))
+                return r;
             if (line.platform != "desktop" && line.platform != "android") {
-                r.error = "mudlark: --platform must be desktop or android, not '" + line.platform + "'";
+                r.error =
+                    "mudlark: --platform must be desktop or android, not '" + line.platform + "'";
                 return r;
             }
         } else if (a == "--seed") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             char* end = nullptr;
             unsigned long long n = std::strtoull(v.c_str(), &end, 10);
             if (v[0] == '-' || !end || *end) {
@@ -72,7 +79,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             }
             line.seed = n;
         } else if (a == "--load-frames") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             char* end = nullptr;
             long n = std::strtol(v.c_str(), &end, 10);
             if (!end || *end || n < 1 || n > 1000) {
@@ -81,7 +89,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             }
             line.loadFrames = int(n);
         } else if (a == "--size") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             int w = 0, h = 0;
             char x = 0;
             if (std::sscanf(v.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 64 || h < 64 ||
@@ -94,7 +103,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--fullscreen") {
             line.fullscreen = true;
         } else if (a == "--screenshot-after") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             char* end = nullptr;
             double s = std::strtod(v.c_str(), &end);
             if (!end || *end || s < 0) {
@@ -102,7 +112,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 return r;
             }
             line.screenshotAfter = s;
-            if (!value(line.screenshotFile)) return r;
+            if (!value(line.screenshotFile))
+                return r;
         } else {
             r.error = "mudlark: unknown option '" + a + "' (see --help)";
             return r;
@@ -121,8 +132,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string resolveDataDir(const CommandLine& line) {
-    if (!line.dataDir.empty()) return line.dataDir;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/mudlark";
+    if (!line.dataDir.empty())
+        return line.dataDir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/mudlark";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/mudlark";
     return ".mudlark";

@@ -11,7 +11,8 @@ using platform::Registry;
 
 void registerAllComponents() {
     static bool done = false;
-    if (done) return;
+    if (done)
+        return;
     done = true;
     Registry& r = Registry::global();
     platform::registerEngineSamples(r);

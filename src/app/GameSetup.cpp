@@ -18,7 +18,8 @@ GameSession createGameSession(const CommandLine& line, bool headless) {
 
     std::string error;
     Settings& settings = engine->app().settings();
-    if (!settings.mergeFile(Settings::defaultPath(), error)) log::warning(error);
+    if (!settings.mergeFile(Settings::defaultPath(), error))
+        log::warning(error);
     if (!line.settingsFile.empty() && !settings.mergeFile(line.settingsFile, error)) {
         session.error = "mudlark: " + error;
         return session;
@@ -38,11 +39,13 @@ GameSession createGameSession(const CommandLine& line, bool headless) {
     engine->app().setPersistentDataPath(persistent);
     engine->app().setPlatform(line.platform == "android" ? PlatformKind::Android
                                                          : PlatformKind::Desktop);
-    if (line.seed) engine->app().seed(*line.seed);
+    if (line.seed)
+        engine->app().seed(*line.seed);
     engine->setLoadFrames(line.loadFrames);
 
     auto catalog = std::make_unique<SceneCatalog>(SceneCatalog::defaultFolder());
-    for (auto& e : catalog->scanErrors()) log::error(e);
+    for (auto& e : catalog->scanErrors())
+        log::error(e);
     engine->setCatalog(std::move(catalog));
 
     installServices(*engine, session.hooks, headless);

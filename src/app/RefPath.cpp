@@ -11,18 +11,24 @@ using namespace platform;
 
 Component* findLiveComponent(Engine& engine, const std::string& className) {
     const Registry::Entry* entry = Registry::global().find(className);
-    if (!entry) return nullptr;
+    if (!entry)
+        return nullptr;
     if (entry->instance) {
-        if (Component* c = entry->instance(); c && c->gameObject().engine() == &engine) return c;
+        if (Component* c = entry->instance(); c && c->gameObject().engine() == &engine)
+            return c;
     }
     Component* active = nullptr;
     Component* any = nullptr;
     engine.forEachObject([&](GameObject& o) {
-        if (active) return;
+        if (active)
+            return;
         for (auto& c : o.components()) {
-            if (c->typeName() != className) continue;
-            if (!any) any = c.get();
-            if (!active && o.activeInHierarchy() && c->enabled()) active = c.get();
+            if (c->typeName() != className)
+                continue;
+            if (!any)
+                any = c.get();
+            if (!active && o.activeInHierarchy() && c->enabled())
+                active = c.get();
         }
     });
     return active ? active : any;
@@ -40,7 +46,8 @@ bool tokenize(const std::string& ref, std::vector<Token>& out, std::string& erro
     size_t i = 0;
     auto readName = [&]() {
         std::string n;
-        while (i < ref.size() && (std::isalnum((unsigned char)ref[i]) || ref[i] == '_')) n += ref[i++];
+        while (i < ref.size() && (std::isalnum((unsigned char)ref[i]) || ref[i] == '_'))
+            n += ref[i++];
         return n;
     };
     std::string first = readName();
@@ -86,7 +93,8 @@ Value fieldOf(Component& c, const std::string& name, bool& found, FieldKind* kin
     FieldFinder f(name);
     c.visit(f);
     found = f.found;
-    if (kind) *kind = f.kind;
+    if (kind)
+        *kind = f.kind;
     return f.value;
 }
 
@@ -101,7 +109,8 @@ std::function<bool(const Value&, std::string&)> fieldSetter(Component* c, std::s
         FieldFinder f(name);
         f.assign = &v;
         comp->visit(f);
-        if (!f.assignOk) error = f.error;
+        if (!f.assignOk)
+            error = f.error;
         return f.assignOk;
     };
 }
@@ -114,7 +123,8 @@ bool componentField(GameObject& o, const std::string& field, ResolvedRef& out) {
         Value v = fieldOf(*c, field, found, &kind);
         if (found) {
             out.value = v;
-            if (kind != FieldKind::Private) out.assign = fieldSetter(c.get(), field);
+            if (kind != FieldKind::Private)
+                out.assign = fieldSetter(c.get(), field);
             return true;
         }
     }
@@ -149,21 +159,31 @@ bool objectProperty(GameObject& o, const std::string& name, ResolvedRef& out, st
     if (name == "active") {
         out.value = Value(o.activeInHierarchy());
         out.assign = [ref](const Value& v, std::string& e) {
-            if (!ref) return e = "the object is gone", false;
-            if (!v.isBool()) return e = "expected true or false", false;
+            if (!ref)
+                return e = "the object is gone", false;
+            if (!v.isBool())
+                return e = "expected true or false", false;
             ref->setActive(v.asBool());
             return true;
         };
         return true;
     }
-    if (name == "name") return out.value = Value(o.name()), true;
-    if (name == "tag") return out.value = Value(o.tag()), true;
-    if (name == "x") return out.value = Value(p.x), out.assign = axisSetter(0, false), true;
-    if (name == "y") return out.value = Value(p.y), out.assign = axisSetter(1, false), true;
-    if (name == "z") return out.value = Value(p.z), out.assign = axisSetter(2, false), true;
-    if (name == "sx") return out.value = Value(s.x), out.assign = axisSetter(0, true), true;
-    if (name == "sy") return out.value = Value(s.y), out.assign = axisSetter(1, true), true;
-    if (name == "sz") return out.value = Value(s.z), out.assign = axisSetter(2, true), true;
+    if (name == "name")
+        return out.value = Value(o.name()), true;
+    if (name == "tag")
+        return out.value = Value(o.tag()), true;
+    if (name == "x")
+        return out.value = Value(p.x), out.assign = axisSetter(0, false), true;
+    if (name == "y")
+        return out.value = Value(p.y), out.assign = axisSetter(1, false), true;
+    if (name == "z")
+        return out.value = Value(p.z), out.assign = axisSetter(2, false), true;
+    if (name == "sx")
+        return out.value = Value(s.x), out.assign = axisSetter(0, true), true;
+    if (name == "sy")
+        return out.value = Value(s.y), out.assign = axisSetter(1, true), true;
+    if (name == "sz")
+        return out.value = Value(s.z), out.assign = axisSetter(2, true), true;
     if (name == "ax" || name == "ay") {
         ResolvedRef anchored;
         if (!componentField(o, "anchoredPosition", anchored) || !anchored.value.isList() ||
@@ -174,16 +194,22 @@ bool objectProperty(GameObject& o, const std::string& name, ResolvedRef& out, st
         out.value = anchored.value.asList()[name == "ax" ? 0 : 1];
         return true;
     }
-    if (name == "count") return out.value = Value(int(o.children().size())), true;
+    if (name == "count")
+        return out.value = Value(int(o.children().size())), true;
     static const std::pair<const char*, const char*> aliases[] = {
-        {"fov", "fieldOfView"}, {"kinematic", "isKinematic"}, {"fill", "fill"},
-        {"value", "value"},     {"text", "text"},             {"interactable", "interactable"}};
+        {"fov", "fieldOfView"}, {"kinematic", "isKinematic"},
+        {"fill", "fill"},       {"value", "value"},
+        {"text", "text"},       {"interactable", "interactable"}};
     std::string field = name;
     for (auto& [a, f] : aliases)
-        if (name == a) field = f;
-    if (componentField(o, field, out)) return true;
-    if (field != name && componentField(o, name, out)) return true;
-    if (Component* c = o.componentByTypeName(name)) return out.value = Value(c), true;
+        if (name == a)
+            field = f;
+    if (componentField(o, field, out))
+        return true;
+    if (field != name && componentField(o, name, out))
+        return true;
+    if (Component* c = o.componentByTypeName(name))
+        return out.value = Value(c), true;
     error = o.path() + " has no property or field '" + name + "'";
     return false;
 }
@@ -192,7 +218,8 @@ bool objectProperty(GameObject& o, const std::string& name, ResolvedRef& out, st
 
 std::optional<ResolvedRef> resolveRef(Engine& engine, const std::string& ref, std::string& error) {
     std::vector<Token> tokens;
-    if (!tokenize(ref, tokens, error)) return std::nullopt;
+    if (!tokenize(ref, tokens, error))
+        return std::nullopt;
     const std::string& className = tokens[0].name;
     const Registry::Entry* entry = Registry::global().find(className);
     if (!entry) {
@@ -225,7 +252,8 @@ std::optional<ResolvedRef> resolveRef(Engine& engine, const std::string& ref, st
             FieldFinder s(fieldName);
             s.assign = &v;
             visitClass(s);
-            if (!s.assignOk) e = s.error;
+            if (!s.assignOk)
+                e = s.error;
             return s.assignOk;
         };
         i = 2;
@@ -257,9 +285,9 @@ std::optional<ResolvedRef> resolveRef(Engine& engine, const std::string& ref, st
                 error = ".child needs an index: .child[I]";
                 return std::nullopt;
             }
-            GameObject* o = v.isObject() ? v.asObject()
+            GameObject* o = v.isObject()                         ? v.asObject()
                             : v.isComponent() && v.asComponent() ? &v.asComponent()->gameObject()
-                                                                  : nullptr;
+                                                                 : nullptr;
             if (!o) {
                 error = ".child needs an object, found " + v.describe();
                 return std::nullopt;
@@ -296,13 +324,16 @@ std::optional<ResolvedRef> resolveRef(Engine& engine, const std::string& ref, st
             Value fv = fieldOf(*c, t.name, found, &kind);
             if (found) {
                 next.value = fv;
-                if (kind != FieldKind::Private) next.assign = fieldSetter(c, t.name);
+                if (kind != FieldKind::Private)
+                    next.assign = fieldSetter(c, t.name);
             } else if (t.name == "enabled") {
                 next.value = Value(c->enabled());
                 Ref<Component> r(c);
                 next.assign = [r](const Value& nv, std::string& e) {
-                    if (!r) return e = "the component is gone", false;
-                    if (!nv.isBool()) return e = "expected true or false", false;
+                    if (!r)
+                        return e = "the component is gone", false;
+                    if (!nv.isBool())
+                        return e = "expected true or false", false;
                     r->setEnabled(nv.asBool());
                     return true;
                 };
@@ -319,7 +350,8 @@ std::optional<ResolvedRef> resolveRef(Engine& engine, const std::string& ref, st
                 error = "the reference before ." + t.name + " is empty";
                 return std::nullopt;
             }
-            if (!objectProperty(*o, t.name, next, error)) return std::nullopt;
+            if (!objectProperty(*o, t.name, next, error))
+                return std::nullopt;
             cur = next;
             continue;
         }
@@ -330,15 +362,21 @@ std::optional<ResolvedRef> resolveRef(Engine& engine, const std::string& ref, st
 }
 
 Value parseScriptValue(const std::string& text, bool quoted) {
-    if (quoted) return Value(text);
-    if (text == "true") return Value(true);
-    if (text == "false") return Value(false);
-    if (text == "null") return {};
+    if (quoted)
+        return Value(text);
+    if (text == "true")
+        return Value(true);
+    if (text == "false")
+        return Value(false);
+    if (text == "null")
+        return {};
     char* end = nullptr;
     long long i = std::strtoll(text.c_str(), &end, 10);
-    if (!text.empty() && *end == 0) return Value(int64_t(i));
+    if (!text.empty() && *end == 0)
+        return Value(int64_t(i));
     double d = std::strtod(text.c_str(), &end);
-    if (!text.empty() && *end == 0) return Value(d);
+    if (!text.empty() && *end == 0)
+        return Value(d);
     return Value(text);
 }
 

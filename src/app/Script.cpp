@@ -18,7 +18,8 @@ bool splitArgs(const std::string& line, std::vector<ScriptArg>& out, std::string
             ++i;
             continue;
         }
-        if (c == '#') break;
+        if (c == '#')
+            break;
         ScriptArg arg;
         if (c == '"') {
             arg.quoted = true;
@@ -50,7 +51,8 @@ bool splitArgs(const std::string& line, std::vector<ScriptArg>& out, std::string
 }
 
 bool isNumber(const ScriptArg& a, bool integer) {
-    if (a.quoted || a.text.empty()) return false;
+    if (a.quoted || a.text.empty())
+        return false;
     char* end = nullptr;
     if (integer)
         std::strtoll(a.text.c_str(), &end, 10);
@@ -102,14 +104,19 @@ bool checkShape(const Shape& shape, const std::vector<ScriptArg>& args) {
     size_t required = spec.find('?');
     std::string all;
     for (char c : spec)
-        if (c != '?') all += c;
+        if (c != '?')
+            all += c;
     size_t min = required == std::string::npos ? all.size() : required;
-    if (args.size() < min || args.size() > all.size()) return false;
+    if (args.size() < min || args.size() > all.size())
+        return false;
     for (size_t i = 0; i < args.size(); ++i) {
         char k = all[i];
-        if (k == 'n' && !isNumber(args[i], false)) return false;
-        if (k == 'i' && !isNumber(args[i], true)) return false;
-        if (k == 'w' && args[i].quoted) return false;
+        if (k == 'n' && !isNumber(args[i], false))
+            return false;
+        if (k == 'i' && !isNumber(args[i], true))
+            return false;
+        if (k == 'w' && args[i].quoted)
+            return false;
     }
     return true;
 }
@@ -140,34 +147,44 @@ ScriptParse parseScript(const std::string& text, const std::string& label) {
             result.lines.clear();
             return result;
         };
-        if (!splitArgs(raw, words, err)) return fail(err);
-        if (words.empty()) continue;
-        if (words[0].quoted) return fail("a line must start with a command");
+        if (!splitArgs(raw, words, err))
+            return fail(err);
+        if (words.empty())
+            continue;
+        if (words[0].quoted)
+            return fail("a line must start with a command");
         ScriptLine line;
         line.number = number;
         line.source = raw;
         // Two-word commands first.
-        std::string two = words.size() >= 2 && !words[1].quoted ? words[0].text + " " + words[1].text : "";
+        std::string two =
+            words.size() >= 2 && !words[1].quoted ? words[0].text + " " + words[1].text : "";
         size_t used = 1;
         if (!two.empty() && shapes().count(two)) {
             line.command = two;
             used = 2;
         }
         if (line.command.empty()) {
-            if (words[0].text == "until") return fail("expected 'until scene NAME [SECONDS]'");
-            if (words[0].text == "pref") return fail("expected 'pref set KEY VALUE' or 'pref get KEY'");
-            if (words[0].text == "ad") return fail("expected 'ad rewarded ...' or 'ad interstitial ...'");
+            if (words[0].text == "until")
+                return fail("expected 'until scene NAME [SECONDS]'");
+            if (words[0].text == "pref")
+                return fail("expected 'pref set KEY VALUE' or 'pref get KEY'");
+            if (words[0].text == "ad")
+                return fail("expected 'ad rewarded ...' or 'ad interstitial ...'");
             if (!shapes().count(words[0].text))
                 return fail("unknown command '" + words[0].text + "'");
             line.command = words[0].text;
         }
         line.args.assign(words.begin() + long(used), words.end());
         const Shape& shape = shapes().at(line.command);
-        if (!checkShape(shape, line.args)) return fail("expected '" + std::string(shape.usage) + "'");
+        if (!checkShape(shape, line.args))
+            return fail("expected '" + std::string(shape.usage) + "'");
         if (auto it = wordChoices().find(line.command); it != wordChoices().end()) {
             bool ok = false;
-            for (auto& w : it->second) ok |= line.args[0].text == w;
-            if (!ok) return fail("expected '" + std::string(shape.usage) + "'");
+            for (auto& w : it->second)
+                ok |= line.args[0].text == w;
+            if (!ok)
+                return fail("expected '" + std::string(shape.usage) + "'");
         }
         if (line.command == "key" && !platform::keyFromName(line.args[0].text))
             return fail("unknown key '" + line.args[0].text + "'");

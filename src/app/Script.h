@@ -13,9 +13,9 @@ struct ScriptArg {
 };
 
 struct ScriptLine {
-    int number = 0;           // 1-based line in the file
-    std::string source;       // the line as written, for messages
-    std::string command;      // "wait", "pref set", "expect pref", "ad rewarded", ...
+    int number = 0;       // 1-based line in the file
+    std::string source;   // the line as written, for messages
+    std::string command;  // "wait", "pref set", "expect pref", "ad rewarded", ...
     std::vector<ScriptArg> args;
 };
 

@@ -17,24 +17,26 @@ namespace {
 std::string jsonLine(Engine& engine, std::string_view event, const Events::Fields& fields) {
     double t = std::round(engine.time().realTime() * 1e6) / 1e6;
     std::string line = "{\"frame\":" + std::to_string(engine.time().frameCount()) +
-                       ",\"time\":" + formatNumber(t) + ",\"event\":" +
-                       Value(std::string(event)).toJson();
-    for (auto& [k, v] : fields) line += "," + Value(k).toJson() + ":" + v.toJson();
+                       ",\"time\":" + formatNumber(t) +
+                       ",\"event\":" + Value(std::string(event)).toJson();
+    for (auto& [k, v] : fields)
+        line += "," + Value(k).toJson() + ":" + v.toJson();
     return line + "}";
 }
 
 }  // namespace
 
 EventPrinter::EventPrinter(Engine& engine, std::FILE* out) : engine_(engine), out_(out) {
-    listener_ = engine.events().addListener([this](std::string_view event, const Events::Fields& f) {
-        std::string line = jsonLine(engine_, event, f);
-        std::fputs(line.c_str(), out_);
-        std::fputc('\n', out_);
-        std::fflush(out_);
-    });
+    listener_ =
+        engine.events().addListener([this](std::string_view event, const Events::Fields& f) {
+            std::string line = jsonLine(engine_, event, f);
+            std::fputs(line.c_str(), out_);
+            std::fputc('\n', out_);
+            std::fflush(out_);
+        });
     logSink_ = log::addSink([this](const LogLine& l) {
-        engine_.events().emit("log", {{"level", Value(std::string(logLevelName(l.level)))},
-                                      {"text", Value(l.text)}});
+        engine_.events().emit(
+            "log", {{"level", Value(std::string(logLevelName(l.level)))}, {"text", Value(l.text)}});
     });
     engine.prefs().setObserver([this](std::string_view key, const PreferenceStore::Value& v) {
         Value value = std::holds_alternative<int32_t>(v) ? Value(int(std::get<int32_t>(v)))
@@ -55,13 +57,15 @@ ScriptRunner::ScriptRunner(GameSession& session, std::FILE* err)
 void ScriptRunner::runFrames(long n) {
     for (long i = 0; i < n && !quit_; ++i) {
         engine_.frame(FrameSeconds);
-        if (engine_.app().quitRequested()) quit_ = true;
+        if (engine_.app().quitRequested())
+            quit_ = true;
     }
 }
 
 int ScriptRunner::runUntilQuit(double maxSeconds) {
     long frames = long(maxSeconds / FrameSeconds);
-    for (long i = 0; i < frames && !quit_; ++i) runFrames(1);
+    for (long i = 0; i < frames && !quit_; ++i)
+        runFrames(1);
     return 0;
 }
 
@@ -75,7 +79,8 @@ bool ScriptRunner::failLine(const ScriptLine& line, const std::string& what) {
 
 int ScriptRunner::run(const std::vector<ScriptLine>& lines) {
     for (auto& line : lines) {
-        if (quit_) break;
+        if (quit_)
+            break;
         step(line);
     }
     return failed_ ? 1 : 0;
@@ -83,25 +88,32 @@ int ScriptRunner::run(const std::vector<ScriptLine>& lines) {
 
 GameObject* ScriptRunner::resolvePath(const std::string& path, std::string& error) {
     // A REF that ends at an object, or a chain of names from the scene root.
-    if (path.find('/') == std::string::npos && Registry::global().find(path.substr(0, path.find('.')))) {
+    if (path.find('/') == std::string::npos &&
+        Registry::global().find(path.substr(0, path.find('.')))) {
         auto r = resolveRef(engine_, path, error);
-        if (!r) return nullptr;
-        if (r->value.isObject() && r->value.asObject()) return r->value.asObject();
-        if (r->value.isComponent() && r->value.asComponent()) return &r->value.asComponent()->gameObject();
+        if (!r)
+            return nullptr;
+        if (r->value.isObject() && r->value.asObject())
+            return r->value.asObject();
+        if (r->value.isComponent() && r->value.asComponent())
+            return &r->value.asComponent()->gameObject();
         error = path + " is not an object (" + r->value.describe() + ")";
         return nullptr;
     }
     GameObject* o = engine_.findByPath(path);
-    if (!o) error = "no object at '" + path + "' in the scene '" + engine_.activeSceneName() + "'";
+    if (!o)
+        error = "no object at '" + path + "' in the scene '" + engine_.activeSceneName() + "'";
     return o;
 }
 
 GameObject* ScriptRunner::playerVehicle(std::string& error) {
     int vehicle = engine_.prefs().getInt("Vehicle");
-    if (Registry::global().find("HudCameraScript") && findLiveComponent(engine_, "HudCameraScript")) {
+    if (Registry::global().find("HudCameraScript") &&
+        findLiveComponent(engine_, "HudCameraScript")) {
         std::string ref = "HudCameraScript.Cars[" + std::to_string(std::max(0, vehicle - 1)) + "]";
         auto r = resolveRef(engine_, ref, error);
-        if (r && r->value.isObject() && r->value.asObject()) return r->value.asObject();
+        if (r && r->value.isObject() && r->value.asObject())
+            return r->value.asObject();
         if (r && r->value.isComponent() && r->value.asComponent())
             return &r->value.asComponent()->gameObject();
         return nullptr;
@@ -128,8 +140,10 @@ bool ScriptRunner::step(const ScriptLine& line) {
         double limit = line.args.size() > 1 ? std::stod(arg(1)) : 30.0;
         long frames = std::lround(limit / FrameSeconds);
         for (long i = 0; i <= frames && !quit_; ++i) {
-            if (engine_.activeSceneName() == arg(0)) return true;
-            if (i < frames) runFrames(1);
+            if (engine_.activeSceneName() == arg(0))
+                return true;
+            if (i < frames)
+                runFrames(1);
         }
         return failLine(line, "the scene is still '" + engine_.activeSceneName() + "' after " +
                                   formatNumber(limit) + " s");
@@ -144,26 +158,34 @@ bool ScriptRunner::step(const ScriptLine& line) {
         std::string cls = target.substr(0, dot), op = target.substr(dot + 1);
         Component* c = nullptr;
         if (cls.find('.') == std::string::npos && cls.find('[') == std::string::npos) {
-            if (!Registry::global().find(cls)) return failLine(line, "no component class '" + cls + "'");
+            if (!Registry::global().find(cls))
+                return failLine(line, "no component class '" + cls + "'");
             c = findLiveComponent(engine_, cls);
-            if (!c) return failLine(line, "no live " + cls + " in the scene '" + engine_.activeSceneName() + "'");
+            if (!c)
+                return failLine(
+                    line, "no live " + cls + " in the scene '" + engine_.activeSceneName() + "'");
         } else {
             auto r = resolveRef(engine_, cls, error);
-            if (!r) return failLine(line, error);
+            if (!r)
+                return failLine(line, error);
             if (!r->value.isComponent() || !r->value.asComponent())
                 return failLine(line, cls + " is not a component");
             c = r->value.asComponent();
         }
         OperationFinder finder(op);
         c->visit(finder);
-        if (!finder.found) return failLine(line, c->typeName() + " has no operation '" + op + "'");
+        if (!finder.found)
+            return failLine(line, c->typeName() + " has no operation '" + op + "'");
         bool hasArg = line.args.size() > 1;
         if (finder.op.arg == ArgKind::Int && !hasArg)
             return failLine(line, op + " takes an integer argument");
-        if (finder.op.arg == ArgKind::None && hasArg) return failLine(line, op + " takes no argument");
+        if (finder.op.arg == ArgKind::None && hasArg)
+            return failLine(line, op + " takes no argument");
         if (finder.op.arg == ArgKind::String || finder.op.arg == ArgKind::Float) {
-            if (!hasArg) return failLine(line, op + " takes an argument");
-            finder.op.call(finder.op.arg == ArgKind::String ? Value(arg(1)) : Value(std::stod(arg(1))));
+            if (!hasArg)
+                return failLine(line, op + " takes an argument");
+            finder.op.call(finder.op.arg == ArgKind::String ? Value(arg(1))
+                                                            : Value(std::stod(arg(1))));
             return true;
         }
         finder.op.call(hasArg ? Value(int64_t(std::stoll(arg(1)))) : Value());
@@ -171,14 +193,19 @@ bool ScriptRunner::step(const ScriptLine& line) {
     }
     if (cmd == "click" || cmd == "press" || cmd == "release") {
         GameObject* o = resolvePath(arg(0), error);
-        if (!o) return failLine(line, error);
+        if (!o)
+            return failLine(line, error);
         if (cmd == "click") {
-            if (!session_.hooks.click) return failLine(line, "buttons are not available in this build");
-            if (!session_.hooks.click(*o, error)) return failLine(line, error);
+            if (!session_.hooks.click)
+                return failLine(line, "buttons are not available in this build");
+            if (!session_.hooks.click(*o, error))
+                return failLine(line, error);
             return true;
         }
-        if (!session_.hooks.press) return failLine(line, "on-screen buttons are not available in this build");
-        if (!session_.hooks.press(*o, cmd == "press", error)) return failLine(line, error);
+        if (!session_.hooks.press)
+            return failLine(line, "on-screen buttons are not available in this build");
+        if (!session_.hooks.press(*o, cmd == "press", error))
+            return failLine(line, error);
         return true;
     }
     if (cmd == "key") {
@@ -188,48 +215,62 @@ bool ScriptRunner::step(const ScriptLine& line) {
         return true;
     }
     if (cmd == "enter") {
-        if (!session_.hooks.enter) return failLine(line, "physics is not available in this build");
+        if (!session_.hooks.enter)
+            return failLine(line, "physics is not available in this build");
         if (!session_.hooks.enter(arg(0), line.args.size() > 1 ? arg(1) : "", error))
             return failLine(line, error);
         return true;
     }
     if (cmd == "collide") {
-        if (!session_.hooks.collide) return failLine(line, "physics is not available in this build");
-        if (!session_.hooks.collide(arg(0), error)) return failLine(line, error);
+        if (!session_.hooks.collide)
+            return failLine(line, "physics is not available in this build");
+        if (!session_.hooks.collide(arg(0), error))
+            return failLine(line, error);
         return true;
     }
     if (cmd == "bot") {
-        if (!session_.hooks.bot) return failLine(line, "the driving bot is not available in this build");
-        if (!session_.hooks.bot(arg(0) == "on", error)) return failLine(line, error);
+        if (!session_.hooks.bot)
+            return failLine(line, "the driving bot is not available in this build");
+        if (!session_.hooks.bot(arg(0) == "on", error))
+            return failLine(line, error);
         return true;
     }
     if (cmd == "ad rewarded") {
-        if (!session_.hooks.adRewarded) return failLine(line, "ads are not available in this build");
-        if (!session_.hooks.adRewarded(arg(0), error)) return failLine(line, error);
+        if (!session_.hooks.adRewarded)
+            return failLine(line, "ads are not available in this build");
+        if (!session_.hooks.adRewarded(arg(0), error))
+            return failLine(line, error);
         return true;
     }
     if (cmd == "ad interstitial") {
-        if (!session_.hooks.adInterstitial) return failLine(line, "ads are not available in this build");
-        if (!session_.hooks.adInterstitial(arg(0) == "ready", error)) return failLine(line, error);
+        if (!session_.hooks.adInterstitial)
+            return failLine(line, "ads are not available in this build");
+        if (!session_.hooks.adInterstitial(arg(0) == "ready", error))
+            return failLine(line, error);
         return true;
     }
     if (cmd == "net") {
         bool online = arg(0) == "online";
         engine_.app().setReachabilityOverride(online);
-        if (session_.hooks.net) session_.hooks.net(online);
+        if (session_.hooks.net)
+            session_.hooks.net(online);
         return true;
     }
     if (cmd == "get") {
         auto r = resolveRef(engine_, arg(0), error);
-        if (!r) return failLine(line, error);
+        if (!r)
+            return failLine(line, error);
         engine_.events().emit("script", {{"line", Value(line.number)}, {"value", r->value}});
         return true;
     }
     if (cmd == "set") {
         auto r = resolveRef(engine_, arg(0), error);
-        if (!r) return failLine(line, error);
-        if (!r->assign) return failLine(line, arg(0) + " is read-only");
-        if (!r->assign(value(1), error)) return failLine(line, arg(0) + ": " + error);
+        if (!r)
+            return failLine(line, error);
+        if (!r->assign)
+            return failLine(line, arg(0) + " is read-only");
+        if (!r->assign(value(1), error))
+            return failLine(line, arg(0) + ": " + error);
         return true;
     }
     if (cmd == "pref set") {
@@ -258,43 +299,53 @@ bool ScriptRunner::step(const ScriptLine& line) {
     if (cmd == "expect pref") {
         if (line.args[1].quoted) {
             std::string s = engine_.prefs().getString(arg(0));
-            if (s != arg(1)) return failLine(line, "found " + Value(s).toJson());
+            if (s != arg(1))
+                return failLine(line, "found " + Value(s).toJson());
         } else {
             Value want = value(1);
             int32_t have = engine_.prefs().getInt(arg(0));
             if (!want.isInt() || want.asInt() != have) {
                 std::string s = engine_.prefs().getString(arg(0));
-                return failLine(line, "found " + (s.empty() ? std::to_string(have) : Value(s).toJson()));
+                return failLine(line,
+                                "found " + (s.empty() ? std::to_string(have) : Value(s).toJson()));
             }
         }
         return true;
     }
     if (cmd == "expect timescale") {
         float have = engine_.time().timeScale();
-        if (std::fabs(have - std::stod(arg(0))) > 1e-4) return failLine(line, "found " + formatNumber(have));
+        if (std::fabs(have - std::stod(arg(0))) > 1e-4)
+            return failLine(line, "found " + formatNumber(have));
         return true;
     }
     if (cmd == "expect quality") {
         int have = engine_.app().lastAppliedQuality();
-        if (have != std::stoi(arg(0))) return failLine(line, "found " + std::to_string(have));
+        if (have != std::stoi(arg(0)))
+            return failLine(line, "found " + std::to_string(have));
         return true;
     }
     if (cmd == "expect volume") {
         float have = 1;
-        if (!session_.hooks.volume) return failLine(line, "audio is not available in this build");
-        if (!session_.hooks.volume(have, error)) return failLine(line, error);
-        if (std::fabs(have - std::stod(arg(0))) > 1e-4) return failLine(line, "found " + formatNumber(have));
+        if (!session_.hooks.volume)
+            return failLine(line, "audio is not available in this build");
+        if (!session_.hooks.volume(have, error))
+            return failLine(line, error);
+        if (std::fabs(have - std::stod(arg(0))) > 1e-4)
+            return failLine(line, "found " + formatNumber(have));
         return true;
     }
     if (cmd == "expect log") {
-        if (!log::recordContains(arg(0))) return failLine(line, "no such log line in this run");
+        if (!log::recordContains(arg(0)))
+            return failLine(line, "no such log line in this run");
         return true;
     }
     if (cmd == "expect") {
         auto r = resolveRef(engine_, arg(0), error);
-        if (!r) return failLine(line, error);
+        if (!r)
+            return failLine(line, error);
         Value want = value(1);
-        if (!valuesEqual(r->value, want)) return failLine(line, "found " + r->value.describe());
+        if (!valuesEqual(r->value, want))
+            return failLine(line, "found " + r->value.describe());
         return true;
     }
     return failLine(line, "cannot run '" + cmd + "'");

@@ -30,11 +30,14 @@ int checkScenes() {
     }
     for (auto& name : catalog.names()) {
         auto r = catalog.build(name, platform::Registry::global());
-        for (auto& e : r.errors) std::fprintf(stderr, "%s\n", e.c_str());
+        for (auto& e : r.errors)
+            std::fprintf(stderr, "%s\n", e.c_str());
         errors += int(r.errors.size());
-        if (r.scene) std::printf("ok: %s\n", name.c_str());
+        if (r.scene)
+            std::printf("ok: %s\n", name.c_str());
     }
-    if (errors) std::fprintf(stderr, "%d error(s) in %s\n", errors, catalog.folder().c_str());
+    if (errors)
+        std::fprintf(stderr, "%d error(s) in %s\n", errors, catalog.folder().c_str());
     return errors ? 1 : 0;
 }
 
@@ -46,7 +49,8 @@ bool readScript(const std::string& file, std::string& text) {
         return true;
     }
     std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     std::ostringstream ss;
     ss << in.rdbuf();
     text = ss.str();
@@ -77,7 +81,8 @@ int runHeadless(const CommandLine& line, const std::string& scriptText, const st
         return 2;
     }
     if (!engine.loadSceneNow(first)) {
-        std::fprintf(stderr, "mudlark: the scene '%s' does not load (see the log events)\n", first.c_str());
+        std::fprintf(stderr, "mudlark: the scene '%s' does not load (see the log events)\n",
+                     first.c_str());
         return 1;
     }
     ScriptRunner runner(session, stderr);
@@ -108,7 +113,8 @@ int main(int argc, char** argv) {
         case CommandLine::Mode::Headless: {
             std::string text;
             if (!line.scriptFile.empty() && !readScript(line.scriptFile, text)) {
-                std::fprintf(stderr, "mudlark: cannot read the script '%s'\n", line.scriptFile.c_str());
+                std::fprintf(stderr, "mudlark: cannot read the script '%s'\n",
+                             line.scriptFile.c_str());
                 return 2;
             }
             return runHeadless(line, text, line.scriptFile.empty() ? "script" : line.scriptFile);
@@ -118,7 +124,8 @@ int main(int argc, char** argv) {
     }
     if (!platform::displayAvailable()) {
         std::fprintf(stderr,
-                     "mudlark: no display to open a window on; try 'mudlark --headless' or 'mudlark --demo'\n");
+                     "mudlark: no display to open a window on; try 'mudlark --headless' or "
+                     "'mudlark --demo'\n");
         return 1;
     }
     GameSession session = createGameSession(line, false);

@@ -20,7 +20,8 @@ std::vector<json> events(const std::string& out) {
     while (std::getline(in, line)) {
         auto j = json::parse(line, nullptr, false);
         EXPECT_FALSE(j.is_discarded()) << "not a JSON line: " << line;
-        if (!j.is_discarded()) list.push_back(j);
+        if (!j.is_discarded())
+            list.push_back(j);
     }
     return list;
 }
@@ -53,9 +54,12 @@ expect SceneSwitcher.child[0].name "Never"
     EXPECT_EQ(ev[0], json::parse(R"({"frame":0,"time":0,"event":"scene","name":"Engine Basics"})"));
     bool sawGet = false, sawPref = false, sawScene = false;
     for (auto& e : ev) {
-        if (e["event"] == "script" && e["line"] == 5) sawGet = e["value"] == 0.5 && e["frame"] == 60;
-        if (e["event"] == "pref") sawPref = e["key"] == "Mode" && e["value"] == "CareerMode";
-        if (e["event"] == "scene" && e["name"] == "Engine Rooms") sawScene = true;
+        if (e["event"] == "script" && e["line"] == 5)
+            sawGet = e["value"] == 0.5 && e["frame"] == 60;
+        if (e["event"] == "pref")
+            sawPref = e["key"] == "Mode" && e["value"] == "CareerMode";
+        if (e["event"] == "scene" && e["name"] == "Engine Rooms")
+            sawScene = true;
     }
     EXPECT_TRUE(sawGet);
     EXPECT_TRUE(sawPref);
@@ -78,7 +82,8 @@ expect Ticker.ticks 0
     EXPECT_NE(r.err.find("script:3:"), std::string::npos);
     EXPECT_EQ(r.err.find("script:5:"), std::string::npos) << r.err;
     int errors = 0;
-    for (auto& e : events(r.out)) errors += e["event"] == "error";
+    for (auto& e : events(r.out))
+        errors += e["event"] == "error";
     EXPECT_EQ(errors, 3);
 }
 
@@ -91,12 +96,16 @@ TEST(Runner, BadCommandLinesAndScriptsExitTwoBeforeAnyFrame) {
     } cases[] = {
         {{"--headless", "--bogus"}, "", "unknown option '--bogus'"},
         {{"--headless", "--seed", "x"}, "", "--seed"},
-        {{"--headless", "--data-dir", dir.path(), "--script", dir.path() + "/missing.txt"}, "", "cannot read the script"},
+        {{"--headless", "--data-dir", dir.path(), "--script", dir.path() + "/missing.txt"},
+         "",
+         "cannot read the script"},
         {headless(dir), "wait 1\nwiat 2\n", "-:2: unknown command 'wiat'"},
         {headless(dir), "wait soon\n", "-:1: expected 'wait SECONDS'"},
         {headless(dir), "expect log \"unclosed\n", "-:1: a double quote is not closed"},
         {headless(dir), "key hyperspace\n", "unknown key 'hyperspace'"},
-        {{"--headless", "--data-dir", dir.path(), "--scene", "No Such Scene", "--script", "-"}, "quit\n", "no scene named 'No Such Scene'"},
+        {{"--headless", "--data-dir", dir.path(), "--scene", "No Such Scene", "--script", "-"},
+         "quit\n",
+         "no scene named 'No Such Scene'"},
     };
     for (auto& c : cases) {
         auto r = runMudlark(c.args, c.script);

@@ -40,7 +40,8 @@ std::unique_ptr<platform::Engine> makeEngine(std::map<std::string, std::string> 
 }
 
 void runFrames(platform::Engine& engine, int frames) {
-    for (int i = 0; i < frames; ++i) engine.frame(1.0 / 60.0);
+    for (int i = 0; i < frames; ++i)
+        engine.frame(1.0 / 60.0);
 }
 
 void runSeconds(platform::Engine& engine, double seconds) {
@@ -48,20 +49,23 @@ void runSeconds(platform::Engine& engine, double seconds) {
 }
 
 std::string mudlarkExe() {
-    if (const char* e = std::getenv("MUDLARK_EXE"); e && *e) return e;
+    if (const char* e = std::getenv("MUDLARK_EXE"); e && *e)
+        return e;
     return std::string(MUDLARK_BINARY_DIR) + "/mudlark";
 }
 
 RunResult runMudlark(const std::vector<std::string>& args, const std::string& stdinText) {
     TempDir io;
-    std::string inPath = io.path() + "/in", outPath = io.path() + "/out", errPath = io.path() + "/err";
+    std::string inPath = io.path() + "/in", outPath = io.path() + "/out",
+                errPath = io.path() + "/err";
     std::ofstream(inPath) << stdinText;
     pid_t pid = fork();
     if (pid == 0) {
         std::vector<std::string> all{mudlarkExe()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
+        for (auto& a : all)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         if (!freopen(inPath.c_str(), "r", stdin) || !freopen(outPath.c_str(), "w", stdout) ||
             !freopen(errPath.c_str(), "w", stderr))

@@ -11,16 +11,19 @@ namespace mudlark::platform {
 
 void AppServices::openUrl(const std::string& url) {
     events_.emit("url", {{"url", Value(url)}});
-    if (urlOpener) urlOpener(url);
+    if (urlOpener)
+        urlOpener(url);
 }
 
 void AppServices::quit() {
-    if (!quitRequested_) events_.emit("quit");
+    if (!quitRequested_)
+        events_.emit("quit");
     quitRequested_ = true;
 }
 
 bool AppServices::internetReachable() const {
-    if (reachable_) return *reachable_;
+    if (reachable_)
+        return *reachable_;
     // A default route on any interface but loopback counts as reachable.
     std::ifstream routes("/proc/net/route");
     std::string line;
@@ -29,13 +32,15 @@ bool AppServices::internetReachable() const {
         std::istringstream fields(line);
         std::string iface, destination;
         fields >> iface >> destination;
-        if (iface != "lo" && destination == "00000000") return true;
+        if (iface != "lo" && destination == "00000000")
+            return true;
     }
     return false;
 }
 
 int AppServices::randomRange(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
+    if (maxExclusive <= minInclusive)
+        return minInclusive;
     std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
     return d(rng_);
 }
@@ -63,12 +68,14 @@ void AppServices::setQualityLevel(int level) {
 
 void AppServices::setNeverSleep(bool never) {
     neverSleep_ = never;
-    if (sleepController) sleepController(never);
+    if (sleepController)
+        sleepController(never);
 }
 
 void AppServices::showToast(const std::string& text) {
     events_.emit("toast", {{"text", Value(text)}});
-    if (toastPresenter) toastPresenter(text);
+    if (toastPresenter)
+        toastPresenter(text);
 }
 
 }  // namespace mudlark::platform

@@ -16,9 +16,11 @@ struct Settings::Impl {
             size_t dot = path.find('.');
             std::string key(path.substr(0, dot));
             path = dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
-            if (!cur->is_object()) return nullptr;
+            if (!cur->is_object())
+                return nullptr;
             auto it = cur->find(key);
-            if (it == cur->end()) return nullptr;
+            if (it == cur->end())
+                return nullptr;
             cur = &*it;
         }
         return cur;
@@ -79,7 +81,9 @@ double Settings::getNumber(std::string_view path, double fallback) const {
     return j && j->is_number() ? j->get<double>() : fallback;
 }
 
-bool Settings::has(std::string_view path) const { return impl_->lookup(path) != nullptr; }
+bool Settings::has(std::string_view path) const {
+    return impl_->lookup(path) != nullptr;
+}
 
 std::string Settings::defaultPath() {
     namespace fs = std::filesystem;

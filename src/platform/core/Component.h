@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/Reflect.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Reflect.h"
 
 namespace mudlark::platform {
 

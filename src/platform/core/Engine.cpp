@@ -20,9 +20,15 @@ struct SceneLoad::State {
     std::unique_ptr<BuiltScene> built;
 };
 
-float SceneLoad::progress() const { return state_ ? state_->progress : 0.f; }
-bool SceneLoad::done() const { return !state_ || state_->done; }
-bool SceneLoad::failed() const { return state_ && state_->failed; }
+float SceneLoad::progress() const {
+    return state_ ? state_->progress : 0.f;
+}
+bool SceneLoad::done() const {
+    return !state_ || state_->done;
+}
+bool SceneLoad::failed() const {
+    return state_ && state_->failed;
+}
 const std::string& SceneLoad::sceneName() const {
     static const std::string none;
     return state_ ? state_->name : none;
@@ -37,10 +43,13 @@ Engine::~Engine() {
     // reverse order of their creation.
     switching_ = true;
     auto roots = std::move(roots_);
-    for (auto& r : roots) destroyTree(std::move(r));
+    for (auto& r : roots)
+        destroyTree(std::move(r));
     auto survivors = std::move(survivors_);
-    for (auto& r : survivors) destroyTree(std::move(r));
-    while (!services_.empty()) services_.pop_back();
+    for (auto& r : survivors)
+        destroyTree(std::move(r));
+    while (!services_.empty())
+        services_.pop_back();
 }
 
 void Engine::setPreferences(std::unique_ptr<PreferenceStore> store) {
@@ -48,14 +57,17 @@ void Engine::setPreferences(std::unique_ptr<PreferenceStore> store) {
     prefs_ = std::move(store);
 }
 
-void Engine::setCatalog(std::unique_ptr<SceneCatalog> catalog) { catalog_ = std::move(catalog); }
+void Engine::setCatalog(std::unique_ptr<SceneCatalog> catalog) {
+    catalog_ = std::move(catalog);
+}
 
 // --- the frame ---
 
 void Engine::frame(double realSeconds) {
     time_.beginFrame(realSeconds);
     input_.sample();
-    for (auto& [type, s] : services_) s->onFrameStart();
+    for (auto& [type, s] : services_)
+        s->onFrameStart();
 
     runStarts();
 
@@ -67,28 +79,35 @@ void Engine::frame(double realSeconds) {
         runFixedStep();
         time_.setInFixedStep(false);
     }
-    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+    if (fixedAccumulator_ < 0)
+        fixedAccumulator_ = 0;
 
-    for (auto& [type, s] : services_) s->onUpdate();
+    for (auto& [type, s] : services_)
+        s->onUpdate();
     runUpdates();
     scheduler_.runDueInvokes();
     scheduler_.resumeRoutines();
-    for (auto& [type, s] : services_) s->onTweens();
-    for (auto& [type, s] : services_) s->onFrameEnd();
+    for (auto& [type, s] : services_)
+        s->onTweens();
+    for (auto& [type, s] : services_)
+        s->onFrameEnd();
 
     applyDestroys();
     applySceneLoads();
     compactUpdateList();
-    if (draw_) draw_();
+    if (draw_)
+        draw_();
 }
 
 void Engine::runStarts() {
     // Starts may enable further components; those start in this pass too.
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         Component* c = startQueue_[i].get();
-        if (!c) continue;
+        if (!c)
+            continue;
         c->startQueued_ = false;
-        if (c->started_ || !c->inEnabledState_) continue;
+        if (c->started_ || !c->inEnabledState_)
+            continue;
         c->started_ = true;
         c->onStart();
     }
@@ -99,16 +118,19 @@ void Engine::runFixedStep() {
     size_t count = enabledList_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = enabledList_[i];
-        if (c && c->started_ && c->inEnabledState_) c->onFixedUpdate();
+        if (c && c->started_ && c->inEnabledState_)
+            c->onFixedUpdate();
     }
-    for (auto& [type, s] : services_) s->onFixedStep(float(Time::FixedStep));
+    for (auto& [type, s] : services_)
+        s->onFixedStep(float(Time::FixedStep));
 }
 
 void Engine::runUpdates() {
     size_t count = enabledList_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = enabledList_[i];
-        if (c && c->started_ && c->inEnabledState_) c->onUpdate();
+        if (c && c->started_ && c->inEnabledState_)
+            c->onUpdate();
     }
 }
 
@@ -116,7 +138,8 @@ void Engine::compactUpdateList() {
     size_t out = 0;
     for (size_t i = 0; i < enabledList_.size(); ++i) {
         Component* c = enabledList_[i];
-        if (!c) continue;
+        if (!c)
+            continue;
         c->updateSlot_ = int(out);
         enabledList_[out++] = c;
     }
@@ -126,13 +149,15 @@ void Engine::compactUpdateList() {
 // --- lifecycle ---
 
 void Engine::createComponent(Component& c) {
-    if (c.created_) return;
+    if (c.created_)
+        return;
     c.created_ = true;
     c.onCreate();
 }
 
 void Engine::enterEnabledState(Component& c) {
-    if (c.inEnabledState_ || c.destroyed_) return;
+    if (c.inEnabledState_ || c.destroyed_)
+        return;
     c.inEnabledState_ = true;
     c.updateSlot_ = int(enabledList_.size());
     enabledList_.push_back(&c);
@@ -144,7 +169,8 @@ void Engine::enterEnabledState(Component& c) {
 }
 
 void Engine::leaveEnabledState(Component& c) {
-    if (!c.inEnabledState_) return;
+    if (!c.inEnabledState_)
+        return;
     c.inEnabledState_ = false;
     if (c.updateSlot_ >= 0 && size_t(c.updateSlot_) < enabledList_.size() &&
         enabledList_[size_t(c.updateSlot_)] == &c)
@@ -155,18 +181,23 @@ void Engine::leaveEnabledState(Component& c) {
 
 void Engine::objectActivated(GameObject& object) {
     // Parents first; a hook may deactivate what is being walked, so test at every step.
-    if (!object.activeInHierarchy()) return;
+    if (!object.activeInHierarchy())
+        return;
     Ref<GameObject> guard(&object);
     for (size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
-        if (!guard || !object.activeInHierarchy()) return;
+        if (!guard || !object.activeInHierarchy())
+            return;
         createComponent(c);
-        if (c.enabled_ && object.activeInHierarchy()) enterEnabledState(c);
+        if (c.enabled_ && object.activeInHierarchy())
+            enterEnabledState(c);
     }
     std::vector<Ref<GameObject>> children;
-    for (auto& ch : object.children_) children.emplace_back(ch.get());
+    for (auto& ch : object.children_)
+        children.emplace_back(ch.get());
     for (auto& ch : children)
-        if (ch && ch->active_) objectActivated(*ch);
+        if (ch && ch->active_)
+            objectActivated(*ch);
 }
 
 void Engine::objectDeactivated(GameObject& object) {
@@ -176,9 +207,11 @@ void Engine::objectDeactivated(GameObject& object) {
         scheduler_.stopAll(c);
     }
     std::vector<Ref<GameObject>> children;
-    for (auto& ch : object.children_) children.emplace_back(ch.get());
+    for (auto& ch : object.children_)
+        children.emplace_back(ch.get());
     for (auto& ch : children)
-        if (ch && ch->active_) objectDeactivated(*ch);
+        if (ch && ch->active_)
+            objectDeactivated(*ch);
 }
 
 void Engine::destroyComponentHooks(Component& c) {
@@ -208,24 +241,29 @@ void Engine::destroyTree(std::unique_ptr<GameObject> object) {
             scheduler_.forget(*c);
         }
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        for (auto& c : (*it)->components_) destroyComponentHooks(*c);
+        for (auto& c : (*it)->components_)
+            destroyComponentHooks(*c);
     object.reset();
 }
 
 void Engine::destroy(GameObject& object) {
-    if (object.destroyQueued_) return;
+    if (object.destroyQueued_)
+        return;
     object.destroyQueued_ = true;
     destroyQueue_.emplace_back(&object);
 }
 
-void Engine::destroy(Component& component) { componentDestroyQueue_.emplace_back(&component); }
+void Engine::destroy(Component& component) {
+    componentDestroyQueue_.emplace_back(&component);
+}
 
 void Engine::applyDestroys() {
     auto components = std::move(componentDestroyQueue_);
     componentDestroyQueue_.clear();
     for (auto& ref : components) {
         Component* c = ref.get();
-        if (!c) continue;
+        if (!c)
+            continue;
         destroyComponentHooks(*c);
         auto& list = c->gameObject().components_;
         std::erase_if(list, [c](auto& p) { return p.get() == c; });
@@ -234,7 +272,8 @@ void Engine::applyDestroys() {
     destroyQueue_.clear();
     for (auto& ref : objects) {
         GameObject* o = ref.get();
-        if (!o) continue;
+        if (!o)
+            continue;
         std::unique_ptr<GameObject> owned;
         auto take = [&](std::vector<std::unique_ptr<GameObject>>& list) {
             auto it = std::find_if(list.begin(), list.end(), [o](auto& p) { return p.get() == o; });
@@ -247,21 +286,26 @@ void Engine::applyDestroys() {
             take(o->parent_->children_);
         else {
             take(roots_);
-            if (!owned) take(survivors_);
+            if (!owned)
+                take(survivors_);
         }
-        if (owned) destroyTree(std::move(owned));
+        if (owned)
+            destroyTree(std::move(owned));
     }
 }
 
 // --- scenes ---
 
-void Engine::installScene(BuiltScene scene) { switchTo(std::move(scene)); }
+void Engine::installScene(BuiltScene scene) {
+    switchTo(std::move(scene));
+}
 
 void Engine::switchTo(BuiltScene scene) {
     switching_ = true;
     auto old = std::move(roots_);
     roots_.clear();
-    for (auto& r : old) destroyTree(std::move(r));
+    for (auto& r : old)
+        destroyTree(std::move(r));
     roots_ = std::move(scene.roots);
     sceneName_ = scene.name;
     for (auto& r : roots_) {
@@ -270,17 +314,21 @@ void Engine::switchTo(BuiltScene scene) {
     }
     switching_ = false;
     std::vector<Ref<GameObject>> order;
-    for (auto& r : roots_) order.emplace_back(r.get());
+    for (auto& r : roots_)
+        order.emplace_back(r.get());
     for (auto& r : order)
-        if (r && r->active_) objectActivated(*r);
+        if (r && r->active_)
+            objectActivated(*r);
     events_.emit("scene", {{"name", Value(sceneName_)}});
-    for (auto& [type, s] : services_) s->onSceneLoaded();
+    for (auto& [type, s] : services_)
+        s->onSceneLoaded();
 }
 
 bool Engine::loadSceneNow(std::string_view name) {
     SceneLoadResult r = catalog_->build(std::string(name), Registry::global());
     if (!r.scene) {
-        for (auto& e : r.errors) log::error(e);
+        for (auto& e : r.errors)
+            log::error(e);
         return false;
     }
     switchTo(std::move(*r.scene));
@@ -308,14 +356,16 @@ void Engine::applySceneLoads() {
     // Each load takes loadFrames_ frames to reach 0.9, then switches at the next frame's end.
     auto loads = loads_;
     for (auto& s : loads) {
-        if (s->done) continue;
+        if (s->done)
+            continue;
         ++s->framesElapsed;
         if (s->framesElapsed < loadFrames_) {
             s->progress = 0.9f * float(s->framesElapsed) / float(loadFrames_);
         } else if (!s->built) {
             SceneLoadResult r = catalog_->build(s->name, Registry::global());
             if (!r.scene) {
-                for (auto& e : r.errors) log::error(e);
+                for (auto& e : r.errors)
+                    log::error(e);
                 s->failed = true;
                 s->done = true;
                 continue;
@@ -347,16 +397,19 @@ namespace {
 struct FieldCollector : Visitor {
     std::vector<std::pair<std::string, Value>> fields;
     void onField(const char* name, FieldAccess& a, FieldKind kind) override {
-        if (kind != FieldKind::ClassWide) fields.emplace_back(name, a.get());
+        if (kind != FieldKind::ClassWide)
+            fields.emplace_back(name, a.get());
     }
 };
 
 struct FieldAssigner : Visitor {
     const std::map<std::string, Value>* values;
     void onField(const char* name, FieldAccess& a, FieldKind kind) override {
-        if (kind == FieldKind::ClassWide) return;
+        if (kind == FieldKind::ClassWide)
+            return;
         auto it = values->find(name);
-        if (it == values->end()) return;
+        if (it == values->end())
+            return;
         std::string error;
         if (!a.set(it->second, nullptr, error))
             log::warning("instantiate: field '" + std::string(name) + "': " + error);
@@ -375,7 +428,8 @@ Value remap(const Value& v, const std::map<const GameObject*, GameObject*>& obje
     }
     if (v.isList()) {
         Value::List l;
-        for (auto& x : v.asList()) l.push_back(remap(x, objects, components));
+        for (auto& x : v.asList())
+            l.push_back(remap(x, objects, components));
         return Value(std::move(l));
     }
     return v;
@@ -394,7 +448,8 @@ std::unique_ptr<GameObject> Engine::cloneTree(const GameObject& src, CloneMaps& 
     for (auto& c : src.components_) {
         auto made = Registry::global().create(c->typeName());
         if (!made) {
-            log::warning("instantiate: " + src.path() + ": a component of an unregistered type is not copied");
+            log::warning("instantiate: " + src.path() +
+                         ": a component of an unregistered type is not copied");
             continue;
         }
         made->enabled_ = c->enabled_;
@@ -422,7 +477,8 @@ GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat 
         FieldCollector collect;
         const_cast<Component*>(from)->visit(collect);
         std::map<std::string, Value> values;
-        for (auto& [name, v] : collect.fields) values[name] = remap(v, maps.objects, maps.components);
+        for (auto& [name, v] : collect.fields)
+            values[name] = remap(v, maps.objects, maps.components);
         FieldAssigner assign;
         assign.values = &values;
         to->visit(assign);
@@ -433,14 +489,18 @@ GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat 
     GameObject* raw = copy.get();
     raw->attachEngine(this);
     roots_.push_back(std::move(copy));
-    if (raw->active_) objectActivated(*raw);
+    if (raw->active_)
+        objectActivated(*raw);
     return raw;
 }
 
 void Engine::dontDestroyOnLoad(GameObject& object) {
-    if (object.parent_) object.setParent(nullptr, true);
-    auto it = std::find_if(roots_.begin(), roots_.end(), [&](auto& p) { return p.get() == &object; });
-    if (it == roots_.end()) return;  // already surviving
+    if (object.parent_)
+        object.setParent(nullptr, true);
+    auto it =
+        std::find_if(roots_.begin(), roots_.end(), [&](auto& p) { return p.get() == &object; });
+    if (it == roots_.end())
+        return;  // already surviving
     object.survives_ = true;
     survivors_.push_back(std::move(*it));
     roots_.erase(it);
@@ -449,22 +509,29 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
 void Engine::forEachObject(const std::function<void(GameObject&)>& fn) const {
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
         fn(o);
-        for (auto& c : o.children_) walk(*c);
+        for (auto& c : o.children_)
+            walk(*c);
     };
-    for (auto& r : roots_) walk(*r);
-    for (auto& r : survivors_) walk(*r);
+    for (auto& r : roots_)
+        walk(*r);
+    for (auto& r : survivors_)
+        walk(*r);
 }
 
 GameObject* Engine::findByPath(std::string_view path) const {
-    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    while (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (auto* list : {&roots_, &survivors_})
         for (auto& r : *list)
             if (r->name_ == first) {
-                if (rest.empty()) return r.get();
-                if (GameObject* found = r->findChild(rest)) return found;
+                if (rest.empty())
+                    return r.get();
+                if (GameObject* found = r->findChild(rest))
+                    return found;
             }
     return nullptr;
 }
@@ -476,7 +543,8 @@ GameObject* Engine::find(std::string_view nameOrPath) const {
     }
     GameObject* found = nullptr;
     forEachObject([&](GameObject& o) {
-        if (!found && o.name_ == nameOrPath && o.activeInHierarchy()) found = &o;
+        if (!found && o.name_ == nameOrPath && o.activeInHierarchy())
+            found = &o;
     });
     return found;
 }
@@ -484,7 +552,8 @@ GameObject* Engine::find(std::string_view nameOrPath) const {
 GameObject* Engine::findWithTag(std::string_view tag) const {
     GameObject* found = nullptr;
     forEachObject([&](GameObject& o) {
-        if (!found && o.tag_ == tag && o.activeInHierarchy()) found = &o;
+        if (!found && o.tag_ == tag && o.activeInHierarchy())
+            found = &o;
     });
     return found;
 }
@@ -492,7 +561,8 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     forEachObject([&](GameObject& o) {
-        if (o.tag_ == tag && o.activeInHierarchy()) out.push_back(&o);
+        if (o.tag_ == tag && o.activeInHierarchy())
+            out.push_back(&o);
     });
     return out;
 }
@@ -500,25 +570,40 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
 namespace {
 template <class Fn>
 void sendToComponents(GameObject& object, Fn&& fn) {
-    if (!object.activeInHierarchy()) return;
+    if (!object.activeInHierarchy())
+        return;
     std::vector<Ref<Component>> snapshot;
-    for (auto& c : object.components()) snapshot.emplace_back(c.get());
+    for (auto& c : object.components())
+        snapshot.emplace_back(c.get());
     for (auto& ref : snapshot)
-        if (Component* c = ref.get()) fn(*c);
+        if (Component* c = ref.get())
+            fn(*c);
 }
 }  // namespace
 
 void Engine::sendTriggerEnter(GameObject& object, Collider& other) {
-    sendToComponents(object, [&](Component& c) { if (c.created_ && !c.destroyed_) c.onTriggerEnter(other); });
+    sendToComponents(object, [&](Component& c) {
+        if (c.created_ && !c.destroyed_)
+            c.onTriggerEnter(other);
+    });
 }
 void Engine::sendTriggerStay(GameObject& object, Collider& other) {
-    sendToComponents(object, [&](Component& c) { if (c.created_ && !c.destroyed_) c.onTriggerStay(other); });
+    sendToComponents(object, [&](Component& c) {
+        if (c.created_ && !c.destroyed_)
+            c.onTriggerStay(other);
+    });
 }
 void Engine::sendTriggerExit(GameObject& object, Collider& other) {
-    sendToComponents(object, [&](Component& c) { if (c.created_ && !c.destroyed_) c.onTriggerExit(other); });
+    sendToComponents(object, [&](Component& c) {
+        if (c.created_ && !c.destroyed_)
+            c.onTriggerExit(other);
+    });
 }
 void Engine::sendCollisionEnter(GameObject& object, const Collision& collision) {
-    sendToComponents(object, [&](Component& c) { if (c.created_ && !c.destroyed_) c.onCollisionEnter(collision); });
+    sendToComponents(object, [&](Component& c) {
+        if (c.created_ && !c.destroyed_)
+            c.onCollisionEnter(collision);
+    });
 }
 
 }  // namespace mudlark::platform

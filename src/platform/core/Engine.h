@@ -85,7 +85,8 @@ public:
     template <class S>
     S* service() const {
         for (auto& [type, s] : services_)
-            if (type == std::type_index(typeid(S))) return static_cast<S*>(s.get());
+            if (type == std::type_index(typeid(S)))
+                return static_cast<S*>(s.get());
         return nullptr;
     }
     template <class S>
@@ -137,7 +138,8 @@ public:
     T* findObjectOfType() const {
         T* found = nullptr;
         forEachObject([&](GameObject& o) {
-            if (found || !o.activeInHierarchy()) return;
+            if (found || !o.activeInHierarchy())
+                return;
             for (auto& c : o.components())
                 if (auto* t = dynamic_cast<T*>(c.get()); t && c->enabled()) {
                     found = t;

@@ -10,16 +10,20 @@ void FrameCounter::onCreate() {
 }
 
 void FrameCounter::onUpdate() {
-    if (starts == 0) startedBeforeFirstUpdate = false;
+    if (starts == 0)
+        startedBeforeFirstUpdate = false;
     ++frames;
 }
 
 void FrameCounter::onFixedUpdate() {
-    if (starts == 0) startedBeforeFirstUpdate = false;
+    if (starts == 0)
+        startedBeforeFirstUpdate = false;
     ++fixedSteps;
 }
 
-void FrameCounter::Reset() { frames = fixedSteps = 0; }
+void FrameCounter::Reset() {
+    frames = fixedSteps = 0;
+}
 
 void FrameCounter::visit(Visitor& v) {
     v.field("frames", frames);
@@ -64,10 +68,13 @@ void Ticker::visit(Visitor& v) {
 }
 
 void SceneSwitcher::onCreate() {
-    if (survive) engine().dontDestroyOnLoad(gameObject());
+    if (survive)
+        engine().dontDestroyOnLoad(gameObject());
 }
 
-void SceneSwitcher::Go() { startRoutine(load()); }
+void SceneSwitcher::Go() {
+    startRoutine(load());
+}
 
 Routine SceneSwitcher::load() {
     SceneLoad op = engine().loadSceneAsync(target);
@@ -88,7 +95,9 @@ void SceneSwitcher::visit(Visitor& v) {
 }
 
 void registerEngineSamples(Registry& registry) {
-    registry.add<FrameCounter>("FrameCounter").withInstance([] { return FrameCounter::instance.get(); });
+    registry.add<FrameCounter>("FrameCounter").withInstance([] {
+        return FrameCounter::instance.get();
+    });
     registry.add<Ticker>("Ticker");
     registry.add<SceneSwitcher>("SceneSwitcher");
 }

@@ -16,7 +16,8 @@ void Events::removeListener(int id) {
 
 void Events::emit(std::string_view event, const Fields& fields) {
     auto copy = listeners_;  // a listener may remove itself
-    for (auto& [id, fn] : copy) fn(event, fields);
+    for (auto& [id, fn] : copy)
+        fn(event, fields);
 }
 
 }  // namespace mudlark::platform

@@ -15,7 +15,9 @@ Transform* Transform::parent() const {
     return owner_.parent_ ? &owner_.parent_->transform_ : nullptr;
 }
 
-size_t Transform::childCount() const { return owner_.children_.size(); }
+size_t Transform::childCount() const {
+    return owner_.children_.size();
+}
 
 Transform* Transform::child(size_t index) const {
     return index < owner_.children_.size() ? &owner_.children_[index]->transform_ : nullptr;
@@ -32,7 +34,8 @@ Vec3 Transform::lossyScale() const {
 
 Quat Transform::rotation() const {
     Quat q = localRotation_;
-    for (GameObject* p = owner_.parent_; p; p = p->parent_) q = p->transform_.localRotation_ * q;
+    for (GameObject* p = owner_.parent_; p; p = p->parent_)
+        q = p->transform_.localRotation_ * q;
     return q;
 }
 
@@ -54,7 +57,8 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
 }
 
 Vec3 Transform::position() const {
-    if (!owner_.parent_) return localPosition_;
+    if (!owner_.parent_)
+        return localPosition_;
     return owner_.parent_->transform_.transformPoint(localPosition_);
 }
 
@@ -77,7 +81,8 @@ void Transform::rotateWorld(Vec3 eulerDegrees) {
 
 void Transform::lookAt(Vec3 worldPoint, Vec3 up) {
     Vec3 dir = worldPoint - position();
-    if (dir.sqrLength() < 1e-12f) return;
+    if (dir.sqrLength() < 1e-12f)
+        return;
     setRotation(Quat::lookRotation(dir, up));
 }
 
@@ -93,16 +98,19 @@ GameObject::~GameObject() {
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
+        if (!o->active_)
+            return false;
     return true;
 }
 
 void GameObject::setActive(bool active) {
-    if (active_ == active) return;
+    if (active_ == active)
+        return;
     bool was = activeInHierarchy();
     active_ = active;
     bool now = activeInHierarchy();
-    if (!engine_ || was == now) return;
+    if (!engine_ || was == now)
+        return;
     if (now)
         engine_->objectActivated(*this);
     else
@@ -115,14 +123,16 @@ GameObject* GameObject::findChild(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (part.empty()) continue;
+        if (part.empty())
+            continue;
         const GameObject* next = nullptr;
         for (auto& c : cur->children_)
             if (c->name_ == part) {
                 next = c.get();
                 break;
             }
-        if (!next) return nullptr;
+        if (!next)
+            return nullptr;
         cur = next;
     }
     return const_cast<GameObject*>(cur);
@@ -130,18 +140,21 @@ GameObject* GameObject::findChild(std::string_view path) const {
 
 std::string GameObject::path() const {
     std::string p = "/" + name_;
-    for (const GameObject* o = parent_; o; o = o->parent_) p = "/" + o->name_ + p;
+    for (const GameObject* o = parent_; o; o = o->parent_)
+        p = "/" + o->name_ + p;
     return p;
 }
 
 void GameObject::attachEngine(Engine* engine) {
     engine_ = engine;
-    for (auto& c : children_) c->attachEngine(engine);
+    for (auto& c : children_)
+        c->attachEngine(engine);
 }
 
 Component* GameObject::componentByTypeName(std::string_view typeName) const {
     for (auto& c : components_)
-        if (c->typeName() == typeName) return c.get();
+        if (c->typeName() == typeName)
+            return c.get();
     return nullptr;
 }
 
@@ -149,11 +162,13 @@ Component* GameObject::addComponent(std::unique_ptr<Component> component) {
     assert(component && "addComponent needs a component");
     Component* c = component.get();
     c->object_ = this;
-    if (c->typeName_.empty()) c->typeName_ = Registry::global().nameOf(*c);
+    if (c->typeName_.empty())
+        c->typeName_ = Registry::global().nameOf(*c);
     components_.push_back(std::move(component));
     if (engine_ && activeInHierarchy()) {
         engine_->createComponent(*c);
-        if (c->enabled_ && activeInHierarchy()) engine_->enterEnabledState(*c);
+        if (c->enabled_ && activeInHierarchy())
+            engine_->enterEnabledState(*c);
     }
     return c;
 }
@@ -168,7 +183,8 @@ GameObject* GameObject::createChild(std::string name) {
 }
 
 void GameObject::setParent(GameObject* newParent, bool keepWorld) {
-    if (newParent == parent_) return;
+    if (newParent == parent_)
+        return;
     for (GameObject* p = newParent; p; p = p->parent_)
         assert(p != this && "setParent would make an object its own ancestor");
     Vec3 worldPos = transform_.position();
@@ -187,10 +203,12 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
         take(parent_->children_);
     } else if (engine_) {
         take(engine_->roots_);
-        if (!self) take(engine_->survivors_);
+        if (!self)
+            take(engine_->survivors_);
     }
     assert(self && "setParent: the object is not in a scene tree");
-    if (!self) return;
+    if (!self)
+        return;
     parent_ = newParent;
     if (newParent) {
         newParent->children_.push_back(std::move(self));
@@ -214,7 +232,9 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
 Engine& Component::engine() const {
     assert(object_ && object_->engine() &&
@@ -224,9 +244,11 @@ Engine& Component::engine() const {
 }
 
 void Component::setEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
+    if (enabled_ == enabled)
+        return;
     enabled_ = enabled;
-    if (!object_ || !object_->engine() || !object_->activeInHierarchy()) return;
+    if (!object_ || !object_->engine() || !object_->activeInHierarchy())
+        return;
     Engine& e = *object_->engine();
     if (enabled) {
         e.createComponent(*this);
@@ -244,7 +266,9 @@ void Component::invokeRepeating(std::string operation, float first, float every)
     engine().scheduler().invoke(*this, std::move(operation), first, every > 0 ? every : 1e-6);
 }
 
-void Component::cancelInvoke() { engine().scheduler().cancel(*this); }
+void Component::cancelInvoke() {
+    engine().scheduler().cancel(*this);
+}
 
 void Component::cancelInvoke(std::string_view operation) {
     engine().scheduler().cancel(*this, operation);
@@ -265,7 +289,8 @@ RoutineHandle Component::startRoutine(Routine routine) {
 }
 
 void Component::stopAllRoutines() {
-    if (object_ && object_->engine()) engine().scheduler().stopAll(*this);
+    if (object_ && object_->engine())
+        engine().scheduler().stopAll(*this);
 }
 
 bool Component::callOperation(std::string_view name, const Value& argument) {
@@ -281,13 +306,16 @@ bool Component::callOperation(std::string_view name, const Value& argument) {
         case ArgKind::None:
             break;
         case ArgKind::Int:
-            if (!arg.isNumber()) arg = Value(0);
+            if (!arg.isNumber())
+                arg = Value(0);
             break;
         case ArgKind::Float:
-            if (!arg.isNumber()) arg = Value(0.0);
+            if (!arg.isNumber())
+                arg = Value(0.0);
             break;
         case ArgKind::String:
-            if (!arg.isString()) arg = Value(std::string());
+            if (!arg.isString())
+                arg = Value(std::string());
             break;
     }
     finder.op.call(arg);

@@ -97,7 +97,9 @@ public:
 
     GameObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
-    GameObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    GameObject* child(size_t i) const {
+        return i < children_.size() ? children_[i].get() : nullptr;
+    }
     // A descendant by a "/"-separated path of names, inactive ones included.
     GameObject* findChild(std::string_view path) const;
     // Moves this object under `parent` (null: to the scene root). Keeps the world pose when
@@ -112,30 +114,38 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
         return out;
     }
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) return nullptr;
-        if (auto* t = getComponent<T>()) return t;
+        if (!includeInactive && !activeInHierarchy())
+            return nullptr;
+        if (auto* t = getComponent<T>())
+            return t;
         for (auto& ch : children_)
-            if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+            if (auto* t = ch->getComponentInChildren<T>(includeInactive))
+                return t;
         return nullptr;
     }
     template <class T>
     void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) return;
+        if (!includeInactive && !activeInHierarchy())
+            return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
+        for (auto& ch : children_)
+            ch->getComponentsInChildren<T>(out, includeInactive);
     }
     Component* componentByTypeName(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

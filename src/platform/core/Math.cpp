@@ -6,15 +6,22 @@ namespace mudlark::platform {
 
 Vec3 Vec3::normalized() const {
     float len = length();
-    if (len < 1e-9f) return {};
+    if (len < 1e-9f)
+        return {};
     return *this / len;
 }
 
-float distance(Vec3 a, Vec3 b) { return (a - b).length(); }
+float distance(Vec3 a, Vec3 b) {
+    return (a - b).length();
+}
 
-float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
 
-float lerpf(float a, float b, float t) { return a + (b - a) * clamp01(t); }
+float lerpf(float a, float b, float t) {
+    return a + (b - a) * clamp01(t);
+}
 
 Vec3 lerp(Vec3 a, Vec3 b, float t) {
     t = clamp01(t);
@@ -22,21 +29,25 @@ Vec3 lerp(Vec3 a, Vec3 b, float t) {
 }
 
 float moveTowardsf(float current, float target, float maxDelta) {
-    if (std::fabs(target - current) <= maxDelta) return target;
+    if (std::fabs(target - current) <= maxDelta)
+        return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
 Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {
     Vec3 d = target - current;
     float len = d.length();
-    if (len <= maxDelta || len < 1e-9f) return target;
+    if (len <= maxDelta || len < 1e-9f)
+        return target;
     return current + d / len * maxDelta;
 }
 
 float wrapDegrees(float degrees) {
     float r = std::fmod(degrees, 360.f);
-    if (r < 0) r += 360.f;
-    if (r >= 360.f) r -= 360.f;
+    if (r < 0)
+        r += 360.f;
+    if (r >= 360.f)
+        r -= 360.f;
     return r;
 }
 
@@ -44,16 +55,19 @@ Vec3 slerp(Vec3 a, Vec3 b, float t) {
     t = clamp01(t);
     float la = a.length(), lb = b.length();
     float len = la + (lb - la) * t;
-    if (la < 1e-9f || lb < 1e-9f) return lerp(a, b, t);
+    if (la < 1e-9f || lb < 1e-9f)
+        return lerp(a, b, t);
     Vec3 da = a / la, db = b / lb;
     float c = std::clamp(dot(da, db), -1.f, 1.f);
     float theta = std::acos(c);
-    if (theta < 1e-5f) return (da + (db - da) * t).normalized() * len;
+    if (theta < 1e-5f)
+        return (da + (db - da) * t).normalized() * len;
     Vec3 axisDir;
     if (Pi - theta < 1e-5f) {
         // Opposite directions: turn about any axis perpendicular to a.
         Vec3 axis = cross(da, Vec3::up());
-        if (axis.sqrLength() < 1e-8f) axis = cross(da, Vec3::right());
+        if (axis.sqrLength() < 1e-8f)
+            axis = cross(da, Vec3::right());
         return (Quat::angleAxis(theta * t * Rad2Deg, axis) * da) * len;
     }
     float s = std::sin(theta);
@@ -77,10 +91,13 @@ Quat Quat::euler(Vec3 d) {
 
 Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
     Vec3 f = forward.normalized();
-    if (f.sqrLength() < 1e-9f) return identity();
+    if (f.sqrLength() < 1e-9f)
+        return identity();
     Vec3 r = cross(up, f);
-    if (r.sqrLength() < 1e-9f) r = cross(Vec3::forward(), f);
-    if (r.sqrLength() < 1e-9f) r = Vec3::right();
+    if (r.sqrLength() < 1e-9f)
+        r = cross(Vec3::forward(), f);
+    if (r.sqrLength() < 1e-9f)
+        r = Vec3::right();
     r = r.normalized();
     Vec3 u = cross(f, r);
     // Rotation matrix with columns r, u, f.
@@ -116,11 +133,14 @@ Vec3 Quat::operator*(Vec3 v) const {
     return v + t * w + cross(u, t);
 }
 
-Quat Quat::inverse() const { return {w, -x, -y, -z}; }
+Quat Quat::inverse() const {
+    return {w, -x, -y, -z};
+}
 
 Quat Quat::normalized() const {
     float n = std::sqrt(w * w + x * x + y * y + z * z);
-    if (n < 1e-9f) return identity();
+    if (n < 1e-9f)
+        return identity();
     return {w / n, x / n, y / n, z / n};
 }
 
@@ -145,7 +165,9 @@ Vec3 Quat::eulerAngles() const {
     return {wrapDegrees(ex * Rad2Deg), wrapDegrees(ey * Rad2Deg), wrapDegrees(ez * Rad2Deg)};
 }
 
-float dot(const Quat& a, const Quat& b) { return a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z; }
+float dot(const Quat& a, const Quat& b) {
+    return a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 Quat slerp(const Quat& a, const Quat& bIn, float t) {
     t = clamp01(t);

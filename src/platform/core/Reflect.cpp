@@ -84,14 +84,16 @@ bool setString(std::string& f, const Value& v, std::string& e) {
 
 bool setVec3(Vec3& f, const Value& v, std::string& e) {
     float xyz[3] = {0, 0, 0};
-    if (!floatList(v, 2, 3, xyz, e)) return false;
+    if (!floatList(v, 2, 3, xyz, e))
+        return false;
     f = {xyz[0], xyz[1], xyz[2]};
     return true;
 }
 
 bool setVec2(Vec2& f, const Value& v, std::string& e) {
     float xy[2] = {0, 0};
-    if (!floatList(v, 2, 2, xy, e)) return false;
+    if (!floatList(v, 2, 2, xy, e))
+        return false;
     f = {xy[0], xy[1]};
     return true;
 }
@@ -103,7 +105,8 @@ bool setColor(Color& f, const Value& v, std::string& e) {
         const std::string& s = v.asString();
         if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
             unsigned long n = std::strtoul(s.c_str() + 1, nullptr, 16);
-            if (s.size() == 7) n = (n << 8) | 0xff;
+            if (s.size() == 7)
+                n = (n << 8) | 0xff;
             f = {float((n >> 24) & 0xff) / 255.f, float((n >> 16) & 0xff) / 255.f,
                  float((n >> 8) & 0xff) / 255.f, float(n & 0xff) / 255.f};
             return true;
@@ -111,13 +114,18 @@ bool setColor(Color& f, const Value& v, std::string& e) {
         e = "expected a colour \"#rrggbb[aa]\" or [r,g,b,a], found " + v.describe();
         return false;
     }
-    if (!floatList(v, 3, 4, c, e)) return false;
+    if (!floatList(v, 3, 4, c, e))
+        return false;
     f = {c[0], c[1], c[2], c[3]};
     return true;
 }
 
-Value getVec3(const Vec3& f) { return Value(Value::List{Value(f.x), Value(f.y), Value(f.z)}); }
-Value getVec2(const Vec2& f) { return Value(Value::List{Value(f.x), Value(f.y)}); }
+Value getVec3(const Vec3& f) {
+    return Value(Value::List{Value(f.x), Value(f.y), Value(f.z)});
+}
+Value getVec2(const Vec2& f) {
+    return Value(Value::List{Value(f.x), Value(f.y)});
+}
 Value getColor(const Color& f) {
     return Value(Value::List{Value(f.r), Value(f.g), Value(f.b), Value(f.a)});
 }
@@ -141,7 +149,8 @@ bool setObjectRef(Ref<GameObject>& f, const Value& v, RefResolver* r, std::strin
             return false;
         }
         GameObject* o = r->resolveObject(v.asPath().path, e);
-        if (!o) return false;
+        if (!o)
+            return false;
         f = Ref<GameObject>(o);
         return true;
     }
@@ -152,10 +161,12 @@ bool setObjectRef(Ref<GameObject>& f, const Value& v, RefResolver* r, std::strin
 Component* resolveComponentValue(const Value& v, RefResolver* r, bool (*matches)(Component*),
                                  const char* typeName, bool& ok, std::string& e) {
     ok = true;
-    if (v.isNull()) return nullptr;
+    if (v.isNull())
+        return nullptr;
     if (v.isComponent()) {
         Component* c = v.asComponent();
-        if (!c || matches(c)) return c;
+        if (!c || matches(c))
+            return c;
         ok = false;
         e = "component " + c->typeName() + " is not of the field's type";
         return nullptr;
@@ -163,7 +174,8 @@ Component* resolveComponentValue(const Value& v, RefResolver* r, bool (*matches)
     if (v.isObject()) {
         if (GameObject* o = v.asObject()) {
             for (auto& c : o->components())
-                if (matches(c.get())) return c.get();
+                if (matches(c.get()))
+                    return c.get();
             ok = false;
             e = "object " + o->path() + " has no component of the field's type";
             return nullptr;
@@ -228,7 +240,8 @@ bool FieldTraits<ActionBinding>::set(ActionBinding& f, const Value& v, RefResolv
             return false;
         }
         GameObject* o = r->resolveObject(l[0].asPath().path, e);
-        if (!o) return false;
+        if (!o)
+            return false;
         c = r->componentByTypeName(o, l[1].asString());
         if (!c) {
             e = "object " + l[0].asPath().path + " has no component " + l[1].asString();
@@ -254,10 +267,10 @@ bool FieldTraits<ActionBinding>::set(ActionBinding& f, const Value& v, RefResolv
                  (finder.op.arg == ArgKind::String && l[3].isString());
     if (!argOk) {
         e = "operation '" + l[2].asString() + "' takes " +
-            (finder.op.arg == ArgKind::None     ? std::string("no argument")
-             : finder.op.arg == ArgKind::Int    ? std::string("an integer")
-             : finder.op.arg == ArgKind::Float  ? std::string("a number")
-                                                : std::string("a text")) +
+            (finder.op.arg == ArgKind::None    ? std::string("no argument")
+             : finder.op.arg == ArgKind::Int   ? std::string("an integer")
+             : finder.op.arg == ArgKind::Float ? std::string("a number")
+                                               : std::string("a text")) +
             ", found " + l[3].describe();
         return false;
     }
@@ -269,7 +282,8 @@ bool FieldTraits<ActionBinding>::set(ActionBinding& f, const Value& v, RefResolv
 }
 
 void FieldFinder::onField(const char* name, FieldAccess& access, FieldKind k) {
-    if (found || name_ != name) return;
+    if (found || name_ != name)
+        return;
     found = true;
     kind = k;
     if (assign) {
@@ -279,7 +293,8 @@ void FieldFinder::onField(const char* name, FieldAccess& access, FieldKind k) {
 }
 
 void OperationFinder::onOperation(const char* name, const Operation& o) {
-    if (found || name_ != name) return;
+    if (found || name_ != name)
+        return;
     found = true;
     op = o;
 }

@@ -27,9 +27,8 @@ public:
     virtual ~RefResolver() = default;
     virtual GameObject* resolveObject(const std::string& path, std::string& error) = 0;
     // The component of `typeName` (or derived) on the object at `path`; empty typeName = any.
-    virtual Component* resolveComponent(const std::string& path,
-                                        bool (*matches)(Component*), const char* typeName,
-                                        std::string& error) = 0;
+    virtual Component* resolveComponent(const std::string& path, bool (*matches)(Component*),
+                                        const char* typeName, std::string& error) = 0;
     // Finds a component by registered type name on an object, for bindings.
     virtual Component* componentByTypeName(GameObject* object, const std::string& typeName) = 0;
 };
@@ -134,12 +133,13 @@ struct FieldTraits<Color> {
     }
 };
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldTraits<E> {
     static Value get(const E& f) { return Value(int(f)); }
     static bool set(E& f, const Value& v, RefResolver*, std::string& e) {
         int i = 0;
-        if (!detail::setInt(i, v, e)) return false;
+        if (!detail::setInt(i, v, e))
+            return false;
         f = E(i);
         return true;
     }
@@ -152,14 +152,15 @@ struct FieldTraits<Ref<GameObject>> {
     }
 };
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct FieldTraits<Ref<C>> {
     static bool matches(Component* c) { return dynamic_cast<C*>(c) != nullptr; }
     static Value get(const Ref<C>& f) { return Value(static_cast<Component*>(f.get())); }
     static bool set(Ref<C>& f, const Value& v, RefResolver* r, std::string& e) {
         bool ok = true;
         Component* c = detail::resolveComponentValue(v, r, &matches, typeid(C).name(), ok, e);
-        if (!ok) return false;
+        if (!ok)
+            return false;
         f = Ref<C>(c ? dynamic_cast<C*>(c) : nullptr);
         return true;
     }
@@ -169,7 +170,8 @@ struct FieldTraits<std::vector<T>> {
     static Value get(const std::vector<T>& f) {
         Value::List l;
         l.reserve(f.size());
-        for (const T& x : f) l.push_back(FieldTraits<T>::get(x));
+        for (const T& x : f)
+            l.push_back(FieldTraits<T>::get(x));
         return Value(std::move(l));
     }
     static bool set(std::vector<T>& f, const Value& v, RefResolver* r, std::string& e) {

@@ -10,8 +10,10 @@ long long roundHalfEven(double value) {
     double fl = std::floor(value);
     double diff = value - fl;
     long long f = (long long)fl;
-    if (diff > 0.5) return f + 1;
-    if (diff < 0.5) return f;
+    if (diff > 0.5)
+        return f + 1;
+    if (diff < 0.5)
+        return f;
     return (f % 2 == 0) ? f : f + 1;
 }
 
@@ -19,13 +21,15 @@ std::string timeSpanText(double seconds) {
     // Work in whole milliseconds so the fraction prints exactly.
     long long ms = (long long)std::llround(seconds * 1000.0);
     bool negative = ms < 0;
-    if (negative) ms = -ms;
+    if (negative)
+        ms = -ms;
     long long totalSeconds = ms / 1000, fraction = ms % 1000;
     long long days = totalSeconds / 86400;
     long long h = (totalSeconds / 3600) % 24, m = (totalSeconds / 60) % 60, s = totalSeconds % 60;
     char buf[64];
     std::string out = negative ? "-" : "";
-    if (days > 0) out += std::to_string(days) + ".";
+    if (days > 0)
+        out += std::to_string(days) + ".";
     std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld", h, m, s);
     out += buf;
     if (fraction != 0) {
@@ -44,7 +48,8 @@ std::string formatNumber(double value) {
     for (int precision = 6; precision <= 17; ++precision) {
         char buf[40];
         std::snprintf(buf, sizeof buf, "%.*g", precision, value);
-        if (std::strtod(buf, nullptr) == value) return buf;
+        if (std::strtod(buf, nullptr) == value)
+            return buf;
     }
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.17g", value);

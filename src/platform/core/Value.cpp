@@ -13,11 +13,21 @@ std::string jsonEscape(const std::string& s) {
     std::string out = "\"";
     for (unsigned char c : s) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buf[8];
@@ -38,19 +48,19 @@ std::string Value::toJson() const {
         std::string operator()(bool b) const { return b ? "true" : "false"; }
         std::string operator()(int64_t i) const { return std::to_string(i); }
         std::string operator()(double d) const {
-            if (!std::isfinite(d)) return "null";
+            if (!std::isfinite(d))
+                return "null";
             return formatNumber(d);
         }
         std::string operator()(const std::string& s) const { return jsonEscape(s); }
         std::string operator()(const List& l) const {
             std::string out = "[";
-            for (size_t i = 0; i < l.size(); ++i) out += (i ? "," : "") + l[i].toJson();
+            for (size_t i = 0; i < l.size(); ++i)
+                out += (i ? "," : "") + l[i].toJson();
             return out + "]";
         }
         std::string operator()(const PathRef& p) const { return jsonEscape(p.path); }
-        std::string operator()(GameObject* o) const {
-            return o ? jsonEscape(o->path()) : "null";
-        }
+        std::string operator()(GameObject* o) const { return o ? jsonEscape(o->path()) : "null"; }
         std::string operator()(Component* c) const {
             return c ? jsonEscape(c->gameObject().path() + "#" + c->typeName()) : "null";
         }
@@ -58,27 +68,38 @@ std::string Value::toJson() const {
     return std::visit(V{}, data);
 }
 
-std::string Value::describe() const { return toJson(); }
+std::string Value::describe() const {
+    return toJson();
+}
 
 bool valuesEqual(const Value& a, const Value& b, double tolerance) {
     if (a.isNumber() && b.isNumber()) {
-        if (a.isInt() && b.isInt()) return a.asInt() == b.asInt();
+        if (a.isInt() && b.isInt())
+            return a.asInt() == b.asInt();
         return std::fabs(a.asDouble() - b.asDouble()) <= tolerance;
     }
-    if (a.isBool() && b.isBool()) return a.asBool() == b.asBool();
-    if (a.isString() && b.isString()) return a.asString() == b.asString();
-    if (a.isNull() && b.isNull()) return true;
+    if (a.isBool() && b.isBool())
+        return a.asBool() == b.asBool();
+    if (a.isString() && b.isString())
+        return a.asString() == b.asString();
+    if (a.isNull() && b.isNull())
+        return true;
     if (a.isList() && b.isList()) {
         const auto &la = a.asList(), &lb = b.asList();
-        if (la.size() != lb.size()) return false;
+        if (la.size() != lb.size())
+            return false;
         for (size_t i = 0; i < la.size(); ++i)
-            if (!valuesEqual(la[i], lb[i], tolerance)) return false;
+            if (!valuesEqual(la[i], lb[i], tolerance))
+                return false;
         return true;
     }
-    if (a.isObject() && b.isObject()) return a.asObject() == b.asObject();
-    if (a.isComponent() && b.isComponent()) return a.asComponent() == b.asComponent();
+    if (a.isObject() && b.isObject())
+        return a.asObject() == b.asObject();
+    if (a.isComponent() && b.isComponent())
+        return a.asComponent() == b.asComponent();
     // An empty reference equals null.
-    if ((a.isObject() && !a.asObject() && b.isNull()) || (b.isObject() && !b.asObject() && a.isNull()))
+    if ((a.isObject() && !a.asObject() && b.isNull()) ||
+        (b.isObject() && !b.asObject() && a.isNull()))
         return true;
     if ((a.isComponent() && !a.asComponent() && b.isNull()) ||
         (b.isComponent() && !b.asComponent() && a.isNull()))

@@ -15,8 +15,19 @@ namespace mudlark::platform {
 
 enum class Key {
     Back,  // Escape on a desktop, the back button on a phone
-    Up, Down, Left, Right, W, A, S, D,
-    Space, Enter, N, R, F12,
+    Up,
+    Down,
+    Left,
+    Right,
+    W,
+    A,
+    S,
+    D,
+    Space,
+    Enter,
+    N,
+    R,
+    F12,
     Count
 };
 

@@ -19,19 +19,22 @@ Registry::Entry& Registry::addEntry(Entry e) {
 
 const Registry::Entry* Registry::find(std::string_view name) const {
     for (auto& e : entries_)
-        if (e->name == name) return e.get();
+        if (e->name == name)
+            return e.get();
     return nullptr;
 }
 
 const Registry::Entry* Registry::find(std::type_index type) const {
     for (auto& e : entries_)
-        if (e->type == type) return e.get();
+        if (e->type == type)
+            return e.get();
     return nullptr;
 }
 
 std::unique_ptr<Component> Registry::create(std::string_view name) const {
     const Entry* e = find(name);
-    if (!e) return nullptr;
+    if (!e)
+        return nullptr;
     auto c = e->factory();
     c->typeName_ = e->name;
     return c;

@@ -24,8 +24,8 @@ public:
         std::string name;
         std::type_index type{typeid(void)};
         std::function<std::unique_ptr<Component>()> factory;
-        std::function<Component*()> instance;           // may be empty
-        std::function<void(Visitor&)> visitClass;       // may be empty
+        std::function<Component*()> instance;      // may be empty
+        std::function<void(Visitor&)> visitClass;  // may be empty
 
         Entry& withInstance(std::function<Component*()> fn) {
             instance = std::move(fn);
@@ -41,7 +41,7 @@ public:
         e.name = std::move(name);
         e.type = std::type_index(typeid(T));
         e.factory = [] { return std::unique_ptr<Component>(new T()); };
-        if constexpr (requires(Visitor& v) { T::visitClass(v); })
+        if constexpr (requires(Visitor & v) { T::visitClass(v); })
             e.visitClass = [](Visitor& v) { T::visitClass(v); };
         return addEntry(std::move(e));
     }

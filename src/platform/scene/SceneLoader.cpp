@@ -32,11 +32,13 @@ Value toValue(const json& j) {
             return Value(j.get<std::string>());
         case json::value_t::array: {
             Value::List l;
-            for (auto& x : j) l.push_back(toValue(x));
+            for (auto& x : j)
+                l.push_back(toValue(x));
             return Value(std::move(l));
         }
         case json::value_t::object: {
-            if (j.contains("ref") && j["ref"].is_string()) return Value(PathRef{j["ref"].get<std::string>()});
+            if (j.contains("ref") && j["ref"].is_string())
+                return Value(PathRef{j["ref"].get<std::string>()});
             if (j.contains("operation")) {
                 // A button action: [target, component type, operation, argument].
                 Value::List l;
@@ -44,7 +46,8 @@ Value toValue(const json& j) {
                                 ? Value(PathRef{j["target"].get<std::string>()})
                                 : Value());
                 l.push_back(j.value("component", std::string()));
-                l.push_back(j["operation"].is_string() ? Value(j["operation"].get<std::string>()) : Value());
+                l.push_back(j["operation"].is_string() ? Value(j["operation"].get<std::string>())
+                                                       : Value());
                 l.push_back(j.contains("arg") ? toValue(j["arg"]) : Value());
                 return Value(std::move(l));
             }
@@ -73,7 +76,8 @@ public:
             return result;
         }
         auto scene = std::make_unique<BuiltScene>();
-        if (!doc.contains("name") || !doc["name"].is_string() || doc["name"].get<std::string>().empty())
+        if (!doc.contains("name") || !doc["name"].is_string() ||
+            doc["name"].get<std::string>().empty())
             error("", "the scene needs a \"name\"");
         else
             scene->name = doc["name"].get<std::string>();
@@ -82,9 +86,11 @@ public:
             if (!doc["objects"].is_array())
                 error("", "\"objects\" must be a list");
             else
-                for (auto& o : doc["objects"]) buildObject(o, nullptr, "");
+                for (auto& o : doc["objects"])
+                    buildObject(o, nullptr, "");
         }
-        for (auto& pending : fields_) applyField(pending);
+        for (auto& pending : fields_)
+            applyField(pending);
         if (!errors_.empty()) {
             result.errors = std::move(errors_);
             return result;
@@ -95,14 +101,18 @@ public:
 
     GameObject* resolveObject(const std::string& path, std::string& e) override {
         std::string_view p = path;
-        while (!p.empty() && p.front() == '/') p.remove_prefix(1);
+        while (!p.empty() && p.front() == '/')
+            p.remove_prefix(1);
         size_t slash = p.find('/');
         std::string_view first = p.substr(0, slash);
-        std::string_view rest = slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
+        std::string_view rest =
+            slash == std::string_view::npos ? std::string_view{} : p.substr(slash + 1);
         for (auto& r : *roots_)
             if (r->name() == first) {
-                if (rest.empty()) return r.get();
-                if (GameObject* found = r->findChild(rest)) return found;
+                if (rest.empty())
+                    return r.get();
+                if (GameObject* found = r->findChild(rest))
+                    return found;
             }
         e = "no object at path '" + path + "'";
         return nullptr;
@@ -111,9 +121,11 @@ public:
     Component* resolveComponent(const std::string& path, bool (*matches)(Component*),
                                 const char* typeName, std::string& e) override {
         GameObject* o = resolveObject(path, e);
-        if (!o) return nullptr;
+        if (!o)
+            return nullptr;
         for (auto& c : o->components())
-            if (matches(c.get())) return c.get();
+            if (matches(c.get()))
+                return c.get();
         (void)typeName;
         e = "object '" + path + "' has no component of the field's type";
         return nullptr;
@@ -133,7 +145,8 @@ private:
     };
 
     void error(const std::string& objectPath, const std::string& text) {
-        errors_.push_back("scene: [" + label_ + "] " + (objectPath.empty() ? "" : objectPath + ": ") + text);
+        errors_.push_back("scene: [" + label_ + "] " +
+                          (objectPath.empty() ? "" : objectPath + ": ") + text);
     }
 
     static Vec3 readVec3(const json& j, Vec3 fallback, bool& ok) {
@@ -154,9 +167,11 @@ private:
             error(parentPath, "an object must be a JSON object");
             return;
         }
-        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+        std::string name =
+            j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
         std::string path = parentPath + "/" + name;
-        if (name.empty()) error(path, "an object needs a \"name\"");
+        if (name.empty())
+            error(path, "an object needs a \"name\"");
         GameObject* o;
         if (parent) {
             o = parent->createChild(name);
@@ -164,12 +179,14 @@ private:
             roots_->push_back(std::make_unique<GameObject>(name));
             o = roots_->back().get();
         }
-        static const char* known[] = {"name", "tag", "active", "position", "rotation", "scale",
-                                      "components", "children"};
+        static const char* known[] = {"name",     "tag",   "active",     "position",
+                                      "rotation", "scale", "components", "children"};
         for (auto& [key, v] : j.items()) {
             bool ok = false;
-            for (const char* k : known) ok |= key == k;
-            if (!ok) error(path, "unknown object property '" + key + "'");
+            for (const char* k : known)
+                ok |= key == k;
+            if (!ok)
+                error(path, "unknown object property '" + key + "'");
             (void)v;
         }
         if (j.contains("tag")) {
@@ -185,27 +202,35 @@ private:
                 error(path, "\"active\" must be true or false");
         }
         bool ok = true;
-        if (j.contains("position")) o->transform().setLocalPosition(readVec3(j["position"], {}, ok));
-        if (!ok) error(path, "\"position\" must be [x, y, z]");
+        if (j.contains("position"))
+            o->transform().setLocalPosition(readVec3(j["position"], {}, ok));
+        if (!ok)
+            error(path, "\"position\" must be [x, y, z]");
         ok = true;
-        if (j.contains("rotation")) o->transform().setLocalEulerAngles(readVec3(j["rotation"], {}, ok));
-        if (!ok) error(path, "\"rotation\" must be [x, y, z] in degrees");
+        if (j.contains("rotation"))
+            o->transform().setLocalEulerAngles(readVec3(j["rotation"], {}, ok));
+        if (!ok)
+            error(path, "\"rotation\" must be [x, y, z] in degrees");
         ok = true;
-        if (j.contains("scale")) o->transform().setLocalScale(readVec3(j["scale"], Vec3::one(), ok));
-        if (!ok) error(path, "\"scale\" must be [x, y, z]");
+        if (j.contains("scale"))
+            o->transform().setLocalScale(readVec3(j["scale"], Vec3::one(), ok));
+        if (!ok)
+            error(path, "\"scale\" must be [x, y, z]");
 
         if (j.contains("components")) {
             if (!j["components"].is_array()) {
                 error(path, "\"components\" must be a list");
             } else {
-                for (auto& cj : j["components"]) buildComponent(cj, *o, path);
+                for (auto& cj : j["components"])
+                    buildComponent(cj, *o, path);
             }
         }
         if (j.contains("children")) {
             if (!j["children"].is_array())
                 error(path, "\"children\" must be a list");
             else
-                for (auto& ch : j["children"]) buildObject(ch, o, path);
+                for (auto& ch : j["children"])
+                    buildObject(ch, o, path);
         }
     }
 
@@ -256,10 +281,12 @@ private:
         }
         if (finder.kind == FieldKind::ClassWide) {
             // Class-wide fields belong to no scene; writing one from a file is a mistake.
-            error(f.objectPath, f.typeName + ": field '" + f.field + "' is class-wide and cannot be set in a scene");
+            error(f.objectPath, f.typeName + ": field '" + f.field +
+                                    "' is class-wide and cannot be set in a scene");
             return;
         }
-        if (!finder.assignOk) error(f.objectPath, f.typeName + ": field '" + f.field + "': " + finder.error);
+        if (!finder.assignOk)
+            error(f.objectPath, f.typeName + ": field '" + f.field + "': " + finder.error);
     }
 
     std::string label_;
@@ -278,7 +305,8 @@ SceneLoadResult buildScene(const std::string& jsonText, const std::string& fileL
 namespace {
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     std::ostringstream ss;
     ss << in.rdbuf();
     out = ss.str();
@@ -301,8 +329,11 @@ SceneCatalog::SceneCatalog(std::string folder) : folder_(std::move(folder)) {
     std::error_code ec;
     std::vector<fs::path> files;
     for (auto& entry : fs::directory_iterator(folder_, ec))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
-    if (ec) scanErrors_.push_back("scene: [" + folder_ + "] cannot list the scenes folder: " + ec.message());
+        if (entry.path().extension() == ".json")
+            files.push_back(entry.path());
+    if (ec)
+        scanErrors_.push_back("scene: [" + folder_ +
+                              "] cannot list the scenes folder: " + ec.message());
     std::sort(files.begin(), files.end());
     for (auto& p : files) {
         std::string text;
@@ -311,7 +342,8 @@ SceneCatalog::SceneCatalog(std::string folder) : folder_(std::move(folder)) {
             continue;
         }
         json doc = json::parse(text, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object() || !doc.contains("name") || !doc["name"].is_string()) {
+        if (doc.is_discarded() || !doc.is_object() || !doc.contains("name") ||
+            !doc["name"].is_string()) {
             scanErrors_.push_back("scene: [" + p.string() + "] is not a scene file (no \"name\")");
             continue;
         }
@@ -337,14 +369,18 @@ bool SceneCatalog::has(const std::string& name) const {
 
 std::vector<std::string> SceneCatalog::names() const {
     std::vector<std::string> out;
-    for (auto& [n, p] : files_) out.push_back(n);
-    for (auto& [n, t] : texts_) out.push_back(n);
+    for (auto& [n, p] : files_)
+        out.push_back(n);
+    for (auto& [n, t] : texts_)
+        out.push_back(n);
     return out;
 }
 
 SceneLoadResult SceneCatalog::build(const std::string& name, const Registry& registry) const {
-    if (auto it = texts_.find(name); it != texts_.end()) return buildScene(it->second, name, registry);
-    if (auto it = files_.find(name); it != files_.end()) return buildSceneFile(it->second, registry);
+    if (auto it = texts_.find(name); it != texts_.end())
+        return buildScene(it->second, name, registry);
+    if (auto it = files_.find(name); it != files_.end())
+        return buildSceneFile(it->second, registry);
     SceneLoadResult r;
     r.errors.push_back("scene: [" + name + "] no scene of that name in " +
                        (folder_.empty() ? std::string("the catalog") : folder_));
@@ -356,9 +392,12 @@ std::string SceneCatalog::defaultFolder() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-            if (fs::is_directory(dir / "scenes", ec)) return (dir / "scenes").string();
-            if (fs::is_directory(dir / "share/mudlark/scenes", ec)) return (dir / "share/mudlark/scenes").string();
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+             dir = dir.parent_path()) {
+            if (fs::is_directory(dir / "scenes", ec))
+                return (dir / "scenes").string();
+            if (fs::is_directory(dir / "share/mudlark/scenes", ec))
+                return (dir / "share/mudlark/scenes").string();
         }
     }
     return std::string(MUDLARK_SOURCE_DIR) + "/scenes";

@@ -50,13 +50,21 @@ struct Wait {
 };
 
 namespace wait {
-inline Wait frame() { return {}; }
-inline Wait seconds(double s) { return {Wait::Kind::ScaledSeconds, s, {}, {}}; }
-inline Wait realSeconds(double s) { return {Wait::Kind::RealSeconds, s, {}, {}}; }
+inline Wait frame() {
+    return {};
+}
+inline Wait seconds(double s) {
+    return {Wait::Kind::ScaledSeconds, s, {}, {}};
+}
+inline Wait realSeconds(double s) {
+    return {Wait::Kind::RealSeconds, s, {}, {}};
+}
 inline Wait until(std::function<bool()> done) {
     return {Wait::Kind::Until, 0, std::move(done), {}};
 }
-inline Wait routine(RoutineHandle h) { return {Wait::Kind::Routine, 0, {}, std::move(h)}; }
+inline Wait routine(RoutineHandle h) {
+    return {Wait::Kind::Routine, 0, {}, std::move(h)};
+}
 // Waits for anything with a `done()` query: a scene load, a download.
 template <class Pollable>
 Wait pollable(Pollable p) {
@@ -115,7 +123,8 @@ public:
 private:
     explicit Routine(std::coroutine_handle<promise_type> h) : h_(h) {}
     void destroy() {
-        if (h_) h_.destroy();
+        if (h_)
+            h_.destroy();
         h_ = {};
     }
     std::coroutine_handle<promise_type> h_;

@@ -15,8 +15,10 @@ constexpr double Epsilon = 1e-7;
 }  // namespace
 
 void Time::beginFrame(double realSeconds) {
-    if (realSeconds < 0) realSeconds = 0;
-    if (realSeconds > MaxFrame) realSeconds = MaxFrame;
+    if (realSeconds < 0)
+        realSeconds = 0;
+    if (realSeconds > MaxFrame)
+        realSeconds = MaxFrame;
     realDelta_ = realSeconds;
     scaledDelta_ = realSeconds * scale_;
     realTime_ += realDelta_;
@@ -25,7 +27,8 @@ void Time::beginFrame(double realSeconds) {
 }
 
 bool Routine::step() {
-    if (!h_ || h_.done()) return false;
+    if (!h_ || h_.done())
+        return false;
     h_.resume();
     return !h_.done();
 }
@@ -40,7 +43,8 @@ bool RoutineHandle::running() const {
 }
 
 void RoutineHandle::stop() {
-    if (auto s = state_.lock()) s->stopped = true;
+    if (auto s = state_.lock())
+        s->stopped = true;
 }
 
 RoutineHandle Scheduler::start(Component& owner, Routine routine) {
@@ -70,12 +74,15 @@ void Scheduler::arm(RoutineState& s) {
         return;
     }
     s.wait = y.wait;
-    if (s.wait.kind == Wait::Kind::ScaledSeconds) s.deadline = time_.time() + s.wait.seconds;
-    if (s.wait.kind == Wait::Kind::RealSeconds) s.deadline = time_.realTime() + s.wait.seconds;
+    if (s.wait.kind == Wait::Kind::ScaledSeconds)
+        s.deadline = time_.time() + s.wait.seconds;
+    if (s.wait.kind == Wait::Kind::RealSeconds)
+        s.deadline = time_.realTime() + s.wait.seconds;
 }
 
 bool Scheduler::ready(const RoutineState& s) const {
-    if (time_.frameCount() <= s.yieldFrame) return false;
+    if (time_.frameCount() <= s.yieldFrame)
+        return false;
     switch (s.wait.kind) {
         case Wait::Kind::Frame:
             return true;
@@ -96,12 +103,14 @@ void Scheduler::resumeRoutines() {
     size_t count = routines_.size();
     for (size_t i = 0; i < count; ++i) {
         auto s = routines_[i];  // keep alive: the routine may start others
-        if (s->stopped || s->finished) continue;
+        if (s->stopped || s->finished)
+            continue;
         if (!s->owner) {
             s->stopped = true;
             continue;
         }
-        if (ready(*s)) advance(*s);
+        if (ready(*s))
+            advance(*s);
     }
     std::erase_if(routines_, [](const auto& s) { return s->stopped || s->finished; });
 }
@@ -113,7 +122,8 @@ size_t Scheduler::runningRoutines() const {
 
 void Scheduler::stopAll(const Component& owner) {
     for (auto& s : routines_)
-        if (s->ownerRaw == &owner) s->stopped = true;
+        if (s->ownerRaw == &owner)
+            s->stopped = true;
 }
 
 void Scheduler::invoke(Component& owner, std::string operation, double delay, double every) {
@@ -123,12 +133,14 @@ void Scheduler::invoke(Component& owner, std::string operation, double delay, do
 
 void Scheduler::cancel(const Component& owner) {
     for (auto& inv : invokes_)
-        if (inv.ownerRaw == &owner) inv.cancelled = true;
+        if (inv.ownerRaw == &owner)
+            inv.cancelled = true;
 }
 
 void Scheduler::cancel(const Component& owner, std::string_view operation) {
     for (auto& inv : invokes_)
-        if (inv.ownerRaw == &owner && inv.operation == operation) inv.cancelled = true;
+        if (inv.ownerRaw == &owner && inv.operation == operation)
+            inv.cancelled = true;
 }
 
 bool Scheduler::isInvoking(const Component& owner, std::string_view operation) const {
@@ -142,7 +154,8 @@ void Scheduler::runDueInvokes() {
     size_t count = invokes_.size();
     for (size_t i = 0; i < count; ++i) {
         // Index access throughout: a call may schedule more (the vector may grow).
-        if (invokes_[i].cancelled || invokes_[i].due > now) continue;
+        if (invokes_[i].cancelled || invokes_[i].due > now)
+            continue;
         Component* owner = invokes_[i].owner.get();
         if (!owner) {
             invokes_[i].cancelled = true;
@@ -151,7 +164,8 @@ void Scheduler::runDueInvokes() {
         std::string op = invokes_[i].operation;
         if (invokes_[i].every > 0) {
             // A long frame runs a repeating call once, not once per missed period.
-            while (invokes_[i].due <= now) invokes_[i].due += invokes_[i].every;
+            while (invokes_[i].due <= now)
+                invokes_[i].due += invokes_[i].every;
         } else {
             invokes_[i].cancelled = true;
         }

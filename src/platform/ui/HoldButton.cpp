@@ -3,10 +3,13 @@
 namespace mudlark::platform {
 
 void HoldButton::press() {
-    if (interactable) pressing = true;
+    if (interactable)
+        pressing = true;
 }
 
-void HoldButton::release() { pressing = false; }
+void HoldButton::release() {
+    pressing = false;
+}
 
 void HoldButton::visit(Visitor& v) {
     v.field("interactable", interactable);

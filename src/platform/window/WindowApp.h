@@ -14,7 +14,7 @@ struct WindowOptions {
     bool fullscreen = false;
     std::optional<double> screenshotAfter;  // seconds; then write `screenshotFile` and quit
     std::string screenshotFile;
-    std::string screenshotFolder;           // where F12 writes its pictures
+    std::string screenshotFolder;  // where F12 writes its pictures
 };
 
 // Whether a display is there to open a window on.

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/GameRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineSamples.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneLoader.h"
-#include "app/GameRegistry.h"
 #include "support/TestEngine.h"
 
 using namespace mudlark::platform;
@@ -33,8 +33,10 @@ public:
     void onEnable() override { journal.push_back(label + ":enable"); }
     void onStart() override {
         journal.push_back(label + ":start");
-        if (invokeOnStart) invoke("Ping", 0);
-        if (startRoutineOnStart) startRoutine(steps());
+        if (invokeOnStart)
+            invoke("Ping", 0);
+        if (startRoutineOnStart)
+            startRoutine(steps());
     }
     void onFixedUpdate() override { journal.push_back(label + ":fixed"); }
     void onUpdate() override { journal.push_back(label + ":update"); }
@@ -76,7 +78,8 @@ struct EngineTest : ::testing::Test {
     void SetUp() override {
         journal.clear();
         Registry::global().add<Recorder>("Recorder");
-        Registry::global().add<Holder>("Holder").withInstance([] { return Holder::instance.get(); });
+        Registry::global().add<Holder>("Holder").withInstance(
+            [] { return Holder::instance.get(); });
     }
 };
 
@@ -132,8 +135,9 @@ TEST_F(EngineTest, OneFrameRunsItsPhasesInOrder) {
                                                  "service:tweens"}));
     journal.clear();
     engine->frame(0.02);
-    EXPECT_EQ(journal, (std::vector<std::string>{"service:frame-start", "a:fixed", "service:fixed-step",
-                                                 "a:update", "a:routine", "service:tweens"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"service:frame-start", "a:fixed", "service:fixed-step",
+                                        "a:update", "a:routine", "service:tweens"}));
 }
 
 TEST_F(EngineTest, FixedStepsFollowTheScaledClock) {
@@ -141,14 +145,18 @@ TEST_F(EngineTest, FixedStepsFollowTheScaledClock) {
         float scale;
         int frames;
         int steps;
-    } cases[] = {{1.f, 60, 50}, {0.2f, 60, 10}, {0.2f, 6, 1}, {0.001f, 60, 0}, {0.001f, 1200, 1}, {0.f, 600, 0}};
+    } cases[] = {{1.f, 60, 50},   {0.2f, 60, 10},    {0.2f, 6, 1},
+                 {0.001f, 60, 0}, {0.001f, 1200, 1}, {0.f, 600, 0}};
     for (const Case& c : cases) {
-        auto engine = makeEngine({{"S", R"({"name":"S","objects":[{"name":"C","components":[{"type":"FrameCounter"}]}]})"}});
+        auto engine = makeEngine(
+            {{"S",
+              R"({"name":"S","objects":[{"name":"C","components":[{"type":"FrameCounter"}]}]})"}});
         ASSERT_TRUE(engine->loadSceneNow("S"));
         engine->time().setTimeScale(c.scale);
         auto* counter = engine->findByPath("C")->getComponent<FrameCounter>();
         runFrames(*engine, c.frames);
-        EXPECT_EQ(counter->fixedSteps, c.steps) << "scale " << c.scale << " over " << c.frames << " frames";
+        EXPECT_EQ(counter->fixedSteps, c.steps)
+            << "scale " << c.scale << " over " << c.frames << " frames";
         EXPECT_TRUE(counter->startedBeforeFirstUpdate);
     }
 }
@@ -224,12 +232,14 @@ TEST_F(EngineTest, AsyncLoadClimbsToNineTenthsAndSwitchesAtAFramesEnd) {
 }
 
 TEST_F(EngineTest, TwoLoadsInFlightEachSwitchWhenTheyComplete) {
-    auto engine = makeEngine({{"One", R"({"name":"One"})"}, {"Two", R"({"name":"Two"})"},
+    auto engine = makeEngine({{"One", R"({"name":"One"})"},
+                              {"Two", R"({"name":"Two"})"},
                               {"Three", R"({"name":"Three"})"}});
     ASSERT_TRUE(engine->loadSceneNow("One"));
     std::vector<std::string> scenes;
     engine->events().addListener([&](std::string_view e, const Events::Fields& f) {
-        if (e == "scene") scenes.push_back(f[0].second.asString());
+        if (e == "scene")
+            scenes.push_back(f[0].second.asString());
     });
     SceneLoad a = engine->loadSceneAsync("Two");
     engine->frame(1.0 / 60);
@@ -307,7 +317,8 @@ TEST(SceneValidation, ErrorsNameTheFileTheObjectAndTheField) {
          "scene: [file.json] /A: HoldButton: field 'keys': expected a list"},
         {R"({"objects":[]})", "scene: [file.json] the scene needs a \"name\""},
         {R"({"name":"S",)", "scene: [file.json] the file is not a JSON object"},
-        {R"({"name":"S","objects":[{"name":"A","position":[1,2]}]})", "scene: [file.json] /A: \"position\" must be [x, y, z]"},
+        {R"({"name":"S","objects":[{"name":"A","position":[1,2]}]})",
+         "scene: [file.json] /A: \"position\" must be [x, y, z]"},
     };
     for (const Case& c : cases) {
         auto r = buildScene(c.json, "file.json", Registry::global());

@@ -17,7 +17,8 @@ void expectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
 TEST(Math, EulerAnglesApplyZThenXThenYAboutWorldAxes) {
     // z first turns +x to +y; x then leaves y pointing into +z (left-handed, y up, z forward)...
     Quat q = Quat::euler(90, 0, 90);
-    expectNear(q * Vec3{1, 0, 0}, Quat::angleAxis(90, Vec3::right()) * (Quat::angleAxis(90, Vec3::forward()) * Vec3{1, 0, 0}));
+    expectNear(q * Vec3{1, 0, 0}, Quat::angleAxis(90, Vec3::right()) *
+                                      (Quat::angleAxis(90, Vec3::forward()) * Vec3{1, 0, 0}));
     // ... and y comes last.
     Quat all = Quat::euler(30, 40, 50);
     Quat manual = Quat::angleAxis(40, Vec3::up()) * Quat::angleAxis(30, Vec3::right()) *
@@ -46,7 +47,7 @@ TEST(Math, EulerAnglesReadBackInZeroTo360) {
 TEST(Math, VectorSlerpTurnsTheDirectionAndBlendsTheLength) {
     Vec3 mid = slerp(Vec3{2, 0, 0}, Vec3{0, 0, 4}, 0.5f);
     EXPECT_NEAR(mid.length(), 3.f, 1e-4f);
-    EXPECT_NEAR(mid.x, mid.z, 1e-4f);  // 45 degrees between the two
+    EXPECT_NEAR(mid.x, mid.z, 1e-4f);                                  // 45 degrees between the two
     expectNear(slerp(Vec3{2, 0, 0}, Vec3{0, 0, 4}, 2.f), {0, 0, 4});   // clamped
     expectNear(slerp(Vec3{2, 0, 0}, Vec3{0, 0, 4}, -1.f), {2, 0, 0});  // clamped
     EXPECT_NEAR(slerp(Vec3{1, 0, 0}, Vec3{-1, 0, 0}, 0.5f).length(), 1.f, 1e-4f);
@@ -69,17 +70,25 @@ TEST(Text, RoundsHalvesToEven) {
     struct Case {
         double in;
         long long out;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {45.0, 45}, {44.5, 44}, {49.9999, 50},
+    } cases[] = {{0.5, 0},   {1.5, 2},  {2.5, 2},   {45.0, 45},  {44.5, 44}, {49.9999, 50},
                  {50.5, 50}, {-0.5, 0}, {-1.5, -2}, {99.5, 100}, {100, 100}};
-    for (auto& c : cases) EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
+    for (auto& c : cases)
+        EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
 }
 
 TEST(Text, TimeSpanFormMatchesTheClockDisplay) {
     struct Case {
         double seconds;
         const char* text;
-    } cases[] = {{200.5, "00:03:20.5000000"}, {0, "00:00:00"},        {61, "00:01:01"},
-                 {59.9996, "00:01:00"},       {0.0004, "00:00:00"},   {3600, "01:00:00"},
-                 {45.25, "00:00:45.2500000"}, {-1.5, "-00:00:01.5000000"}, {90061, "1.01:01:01"}};
-    for (auto& c : cases) EXPECT_EQ(timeSpanText(c.seconds), c.text) << c.seconds;
+    } cases[] = {{200.5, "00:03:20.5000000"},
+                 {0, "00:00:00"},
+                 {61, "00:01:01"},
+                 {59.9996, "00:01:00"},
+                 {0.0004, "00:00:00"},
+                 {3600, "01:00:00"},
+                 {45.25, "00:00:45.2500000"},
+                 {-1.5, "-00:00:01.5000000"},
+                 {90061, "1.01:01:01"}};
+    for (auto& c : cases)
+        EXPECT_EQ(timeSpanText(c.seconds), c.text) << c.seconds;
 }

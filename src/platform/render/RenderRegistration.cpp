@@ -1,0 +1,22 @@
+#include "platform/render/RenderRegistration.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/Environment.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/VehicleVisual.h"
+#include "platform/scene/Registry.h"
+
+namespace mudlark::platform {
+
+void registerRenderComponents(Registry& registry) {
+    registry.add<Camera>("Camera");
+    registry.add<MeshRenderer>("MeshRenderer");
+    registry.add<Light>("Light");
+    registry.add<Environment>("Environment");
+    registry.add<ParticleEmitter>("ParticleEmitter");
+    registry.add<VehicleVisual>("VehicleVisual");
+}
+
+}  // namespace mudlark::platform

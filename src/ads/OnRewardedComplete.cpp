@@ -1,0 +1,47 @@
+#include "ads/OnRewardedComplete.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "state/PrefKeys.h"
+
+namespace mudlark {
+
+void OnRewardedComplete::onCreate() {
+    if (instance) {
+        engine().destroy(gameObject());
+        return;
+    }
+    instance = this;
+}
+
+void OnRewardedComplete::GiveReward() {
+    platform::PreferenceStore& store = engine().prefs();
+    if (store.getInt(prefs::FreeCash) != prefvalues::Pending)
+        return;
+    store.setInt(prefs::FreeCash, prefvalues::NotPending);
+    // Saturate rather than wrap a balance at the top of the 32-bit range into a debt.
+    const int64_t total = int64_t(store.getInt(prefs::TotalEarning)) + FreeCashReward;
+    store.setInt(prefs::TotalEarning,
+                 int32_t(std::min<int64_t>(total, std::numeric_limits<int32_t>::max())));
+}
+
+void OnRewardedComplete::payThroughInstance() {
+    if (OnRewardedComplete* payer = instance.get())
+        payer->GiveReward();
+    else
+        platform::log::warning("OnRewardedComplete: no reward payer; free cash stays pending");
+}
+
+void OnRewardedComplete::visitClass(platform::Visitor& v) {
+    v.classField("instance", instance);
+}
+
+void OnRewardedComplete::visit(platform::Visitor& v) {
+    v.operation("GiveReward", [this] { GiveReward(); });
+}
+
+}  // namespace mudlark

@@ -1,0 +1,82 @@
+#include "state/LoadingManager.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Text.h"
+
+namespace mudlark {
+
+using platform::Routine;
+using platform::SceneLoad;
+namespace wait = platform::wait;
+
+void LoadingManager::onCreate() {
+    instance = this;
+}
+
+void LoadingManager::onStart() {
+    invokeRepeating("StartLoading", FirstCycleSeconds, CycleSeconds);
+}
+
+void LoadingManager::LoadLevel(std::string name) {
+    startRoutine(LoadAsynchronously(std::move(name)));
+}
+
+Routine LoadingManager::LoadAsynchronously(std::string name) {
+    return followLoad(engine().loadSceneAsync(name));
+}
+
+Routine LoadingManager::followLoad(SceneLoad load) {
+    while (!load.done()) {
+        const float p = barValue(load.progress());
+        if (platform::Slider* bar = loadingBar.get())
+            bar->setValue(p);
+        if (platform::Text* text = loadingText.get())
+            text->text = percentText(p);
+        co_yield wait::frame();
+    }
+}
+
+float LoadingManager::barValue(float progress) {
+    return std::clamp(progress / ReadyProgress, 0.f, 1.f);
+}
+
+std::string LoadingManager::percentText(float barValue) {
+    return std::to_string(platform::roundHalfEven(double(barValue) * 100.0)) + " %";
+}
+
+void LoadingManager::StartLoading() {
+    for (auto& picture : loadingImages)
+        if (platform::Image* image = picture.get())
+            image->gameObject().setActive(false);
+    startRoutine(Loading());
+}
+
+Routine LoadingManager::Loading() {
+    for (size_t i = 0; i < loadingImages.size(); ++i) {
+        co_yield wait::seconds(PictureSeconds);
+        // The list may have been rewritten while waiting.
+        if (i >= loadingImages.size())
+            break;
+        if (platform::Image* image = loadingImages[i].get())
+            image->gameObject().setActive(true);
+    }
+}
+
+void LoadingManager::visitClass(platform::Visitor& v) {
+    v.classField("instance", instance);
+}
+
+void LoadingManager::visit(platform::Visitor& v) {
+    v.field("loadingImages", loadingImages);
+    v.field("loadingBar", loadingBar);
+    v.field("loadingText", loadingText);
+    v.operation("LoadLevel", [this](std::string name) { LoadLevel(std::move(name)); });
+    v.operation("LoadAsynchronously",
+                [this](std::string name) { startRoutine(LoadAsynchronously(std::move(name))); });
+    v.operation("StartLoading", [this] { StartLoading(); });
+    v.operation("Loading", [this] { startRoutine(Loading()); });
+}
+
+}  // namespace mudlark

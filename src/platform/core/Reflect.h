@@ -44,6 +44,16 @@ public:
 };
 
 namespace detail {
+template <class T>
+struct CallableArg;
+template <class C, class R, class A>
+struct CallableArg<R (C::*)(A) const> {
+    using type = A;
+};
+template <class C, class R, class A>
+struct CallableArg<R (C::*)(A)> {
+    using type = A;
+};
 bool setBool(bool& f, const Value& v, std::string& error);
 bool setInt(int& f, const Value& v, std::string& error);
 bool setFloat(float& f, const Value& v, std::string& error);
@@ -238,21 +248,35 @@ public:
         field(name, member, FieldKind::ClassWide);
     }
 
-    void operation(const char* name, std::function<void()> fn) {
-        onOperation(name, Operation{ArgKind::None, [f = std::move(fn)](const Value&) { f(); }});
-    }
-    void operation(const char* name, std::function<void(int)> fn) {
-        onOperation(name, Operation{ArgKind::Int,
-                                    [f = std::move(fn)](const Value& v) { f(int(v.asInt())); }});
-    }
-    void operation(const char* name, std::function<void(float)> fn) {
-        onOperation(name, Operation{ArgKind::Float, [f = std::move(fn)](const Value& v) {
-                                        f(float(v.asDouble()));
-                                    }});
-    }
-    void operation(const char* name, std::function<void(std::string)> fn) {
-        onOperation(name, Operation{ArgKind::String,
-                                    [f = std::move(fn)](const Value& v) { f(v.asString()); }});
+    // An operation taking nothing, an int, a float or a text; the kind comes from the callable's
+    // parameter, so `[this](int level) { ... }` registers an integer operation.
+    template <class F>
+    void operation(const char* name, F&& fn) {
+        using Fn = std::decay_t<F>;
+        if constexpr (std::is_invocable_v<Fn&>) {
+            onOperation(name, Operation{ArgKind::None, [f = Fn(std::forward<F>(fn))](
+                                                           const Value&) mutable { f(); }});
+        } else {
+            using Arg = std::decay_t<typename detail::CallableArg<decltype(&Fn::operator())>::type>;
+            if constexpr (std::is_same_v<Arg, int>) {
+                onOperation(name, Operation{ArgKind::Int,
+                                            [f = Fn(std::forward<F>(fn))](const Value& v) mutable {
+                                                f(int(v.asInt()));
+                                            }});
+            } else if constexpr (std::is_same_v<Arg, float>) {
+                onOperation(name, Operation{ArgKind::Float,
+                                            [f = Fn(std::forward<F>(fn))](const Value& v) mutable {
+                                                f(float(v.asDouble()));
+                                            }});
+            } else {
+                static_assert(std::is_same_v<Arg, std::string>,
+                              "an operation takes nothing, an int, a float or a std::string");
+                onOperation(name, Operation{ArgKind::String,
+                                            [f = Fn(std::forward<F>(fn))](const Value& v) mutable {
+                                                f(v.asString());
+                                            }});
+            }
+        }
     }
 
 protected:

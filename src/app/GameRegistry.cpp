@@ -2,9 +2,12 @@
 #include "app/GameRegistry.h"
 
 #include "ads/Registration.h"
+#include "crosspromo/Registration.h"
 #include "platform/core/EngineSamples.h"
 #include "platform/scene/Registry.h"
-#include "platform/ui/HoldButton.h"
+#include "platform/audio/AudioRegistration.h"
+#include "platform/render/RenderRegistration.h"
+#include "platform/ui/UiRegistration.h"
 #include "state/Registration.h"
 
 namespace mudlark {
@@ -18,9 +21,12 @@ void registerAllComponents() {
     done = true;
     Registry& r = Registry::global();
     platform::registerEngineSamples(r);
-    r.add<platform::HoldButton>("HoldButton");
+    platform::registerUiComponents(r);
+    platform::registerAudioComponents(r);
+    platform::registerRenderComponents(r);
     registerStateComponents(r);
     registerAdsComponents(r);
+    registerCrossPromoComponents(r);
 }
 
 }  // namespace mudlark

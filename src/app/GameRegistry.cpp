@@ -3,6 +3,8 @@
 
 #include "ads/Registration.h"
 #include "crosspromo/Registration.h"
+#include "gameplay/Registration.h"
+#include "menus/Registration.h"
 #include "platform/core/EngineSamples.h"
 #include "platform/scene/Registry.h"
 #include "platform/audio/AudioRegistration.h"
@@ -27,6 +29,8 @@ void registerAllComponents() {
     registerStateComponents(r);
     registerAdsComponents(r);
     registerCrossPromoComponents(r);
+    registerGameplayComponents(r);
+    registerMenuComponents(r);
 }
 
 }  // namespace mudlark

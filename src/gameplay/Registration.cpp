@@ -1,0 +1,20 @@
+#include "gameplay/Registration.h"
+
+#include "gameplay/GameOver.h"
+#include "gameplay/HoldButtonActions.h"
+#include "gameplay/HudCameraScript.h"
+#include "gameplay/Tutorial.h"
+#include "platform/scene/Registry.h"
+
+namespace mudlark {
+
+void registerGameplayComponents(platform::Registry& registry) {
+    registry.add<HudCameraScript>("HudCameraScript").withInstance([] {
+        return HudCameraScript::instance.get();
+    });
+    registry.add<Tutorial>("Tutorial").withInstance([] { return Tutorial::instance.get(); });
+    registry.add<GameOver>("GameOver");
+    registry.add<HoldButtonActions>("HoldButtonActions");
+}
+
+}  // namespace mudlark

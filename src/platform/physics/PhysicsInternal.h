@@ -1,0 +1,218 @@
+// The physics world's inside: Bullet objects and the records that tie them to components.
+//
+// Private to the physics and vehicle packages' .cpp files (it includes Bullet); game code and
+// public headers never include it.
+//
+// Coordinates map straight through: our x, y, z are Bullet's x, y, z and quaternions keep their
+// components. Both use the same quaternion product and vector rotation, so the simulated world is
+// self-consistent; only "handedness" as drawn differs, and no physics depends on it. The one place
+// where a sign matters is documented where it is chosen (the vehicle's wheel axle).
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace mudlark::platform {
+
+inline btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion toBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat fromBt(const btQuaternion& q) {
+    return Quat{q.w(), q.x(), q.y(), q.z()};
+}
+
+// An object's world pose from its transform chain, in one walk up the parents.
+struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale = Vec3::one();
+};
+Pose worldPose(const GameObject& object);
+inline bool samePlace(const Pose& a, const Pose& b) {
+    return a.position == b.position && a.rotation.w == b.rotation.w &&
+           a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y &&
+           a.rotation.z == b.rotation.z;
+}
+
+// Broadphase groups. Triggers see bodies only; static colliders never test against each other or
+// against kinematic bodies; queries carry their own group that every object accepts.
+namespace group {
+constexpr int Static = 1 << 6;
+constexpr int Dynamic = 1 << 7;
+constexpr int Kinematic = 1 << 8;
+constexpr int Trigger = 1 << 9;
+constexpr int Query = 1 << 10;
+constexpr int StaticMask = Dynamic | Query;
+constexpr int DynamicMask = Static | Dynamic | Kinematic | Trigger | Query;
+constexpr int KinematicMask = Dynamic | Trigger | Query;
+constexpr int TriggerMask = Dynamic | Kinematic | Query;
+}  // namespace group
+
+// The shapes of one collision object and the data they point into.
+struct ShapeStore {
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btStridingMeshInterface>> meshes;
+    std::vector<std::unique_ptr<std::vector<float>>> floats;  // vertices, heights
+    std::vector<std::unique_ptr<std::vector<int>>> ints;      // triangle indices
+};
+
+// Builds the Bullet shape of a collider into `store`, for an object of world scale `scale`; null
+// (logged) when the collider's data cannot make a shape. `movable`: the shape moves (part of a
+// body, or a trigger riding on one), so it must be convex. `local` receives the transform from
+// the collider's object frame to the shape's frame.
+btCollisionShape* buildShape(Collider& c, Vec3 scale, bool movable, ShapeStore& store,
+                             btTransform& local);
+
+// One collision object in the Bullet world: a body (a compound of its colliders), a static
+// collider, or a trigger collider moving with a body.
+struct PhysicsRecord {
+    enum class Kind { Body, Static, AttachedTrigger };
+    Kind kind = Kind::Static;
+    bool trigger = false;
+    size_t slot = 0;  // index in the world's record list
+
+    // Declared first so the shapes outlive the objects that point at them.
+    ShapeStore store;
+    std::unique_ptr<btCompoundShape> compound;  // bodies only
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for a body
+
+    GameObject* gameObject = nullptr;  // the body's object, or the collider's
+    Rigidbody* body = nullptr;
+    // Body: the compound's children by child index (null once a collider has left); otherwise
+    // the one collider.
+    std::vector<Collider*> colliders;
+    PhysicsRecord* owner = nullptr;                   // an attached trigger's body
+    std::vector<PhysicsRecord*> attachedTriggers;     // a body's triggers
+    btTransform offset = btTransform::getIdentity();  // object origin -> collision object frame
+    Pose lastSeen;
+    int group = 0, mask = 0;
+    bool inWorld = false;
+    bool needsRebuild = false;
+    uint32_t generation = 0;
+
+    // Bodies: what was last applied to Bullet, to notice field writes.
+    float appliedMass = 0;
+    bool appliedKinematic = false;
+    RigidbodyConstraints appliedConstraints = RigidbodyConstraints::None;
+    float appliedDrag = -1, appliedAngularDrag = -1;
+    bool appliedGravity = true;
+    Vec3 appliedCenterOfMass;
+    Vec3 lastVelocity, lastAngularVelocity;  // as written into the fields after the last step
+    Vec3 preStepVelocity;
+    bool activeBeforeStep = false;
+    Vec3 prevPosition, currPosition;
+    Quat prevRotation, currRotation;
+
+    btRigidBody* rigidBody() const { return static_cast<btRigidBody*>(object.get()); }
+    Collider* colliderAt(int childIndex) const {
+        if (kind != Kind::Body)
+            return colliders.empty() ? nullptr : colliders[0];
+        if (childIndex < 0 || size_t(childIndex) >= colliders.size())
+            return nullptr;
+        return colliders[size_t(childIndex)];
+    }
+};
+
+// A contact pair between two colliders, by their ids (a < b). Raw pointers are safe: a collider
+// leaving the world purges its pairs at once.
+struct ContactPair {
+    uint32_t a = 0, b = 0;
+    Collider* ca = nullptr;
+    Collider* cb = nullptr;
+    Vec3 point, normal;  // normal points from b's side to a's side
+    bool operator<(const ContactPair& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool sameKey(const ContactPair& o) const { return a == o.a && b == o.b; }
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Engine& e);
+    ~Impl();
+
+    Engine& engine;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<std::unique_ptr<PhysicsRecord>> records;
+    std::vector<Ref<Rigidbody>> dirtyBodies;
+    std::vector<Ref<Collider>> dirtyColliders;
+    std::vector<ContactPair> triggerPairs, contactPairs;  // sorted; as of the last step
+    std::vector<ContactPair> scratchTriggers, scratchContacts;
+    std::vector<std::pair<Ref<GameObject>, Ref<GameObject>>> simulated;
+    std::vector<std::pair<int, std::function<void(float)>>> callbacks;
+    int nextCallbackId = 1;
+    uint32_t nextColliderId = 1;
+    uint32_t nextGeneration = 1;
+    int64_t steps = 0;
+    double timeOrigin = 0;
+    bool stepping = false;
+};
+
+// The nearest hit of a ray, skipping one object (a vehicle's own chassis) and, unless asked,
+// objects without contact response (triggers). `childIndex` is the compound child hit.
+struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
+    ClosestRay(const btVector3& from, const btVector3& to, const btCollisionObject* skipObject,
+               bool withTriggers)
+        : ClosestRayResultCallback(from, to), skip(skipObject), triggers(withTriggers) {
+        m_collisionFilterGroup = group::Query;
+        m_collisionFilterMask =
+            group::Static | group::Dynamic | group::Kinematic | (withTriggers ? group::Trigger : 0);
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ClosestRayResultCallback::needsCollision(proxy))
+            return false;
+        auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (co == skip)
+            return false;
+        return triggers || co->hasContactResponse();
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+    const btCollisionObject* skip = nullptr;
+    bool triggers = false;
+    int childIndex = -1;
+};
+
+// Finds this step's contact pairs, compares them with the last step's and sends the events.
+void dispatchPhysicsEvents(PhysicsWorld& world);
+
+// Reaches the private state of components for the world and the packages built on it.
+struct PhysicsWorldAccess {
+    static PhysicsRecord* record(const Rigidbody& rb) { return rb.record_; }
+    static PhysicsRecord* record(const Collider& c) { return c.record_; }
+    static uint32_t id(const Collider& c) { return c.id_; }
+};
+
+// The Bullet body of a Rigidbody that is in the world, else null; `generation` changes whenever
+// the body is rebuilt, so a holder of the pointer can tell it is stale.
+inline btRigidBody* bulletBody(const Rigidbody& rb, uint32_t* generation = nullptr) {
+    PhysicsRecord* r = PhysicsWorldAccess::record(rb);
+    if (!r || !r->inWorld)
+        return nullptr;
+    if (generation)
+        *generation = r->generation;
+    return r->rigidBody();
+}
+
+}  // namespace mudlark::platform

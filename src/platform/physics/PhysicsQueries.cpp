@@ -1,0 +1,113 @@
+// Queries and script support of the physics world: raycasts, teleports, simulated collisions,
+// trigger centres.
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
+#include "platform/physics/PhysicsInternal.h"
+
+namespace mudlark::platform {
+
+namespace {
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+}  // namespace
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+                           bool includeTriggers) {
+    flush();
+    Vec3 dir = direction.normalized();
+    if (!finite(origin) || dir.sqrLength() == 0 || !(maxDistance > 0) ||
+        !std::isfinite(maxDistance))
+        return false;
+    btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+    ClosestRay ray(from, to, nullptr, includeTriggers);
+    impl_->world.rayTest(from, to, ray);
+    if (!ray.hasHit())
+        return false;
+    auto* r = static_cast<PhysicsRecord*>(ray.m_collisionObject->getUserPointer());
+    if (!r)
+        return false;
+    hit.point = fromBt(ray.m_hitPointWorld);
+    hit.normal = fromBt(ray.m_hitNormalWorld.normalized());
+    hit.distance = ray.m_closestHitFraction * maxDistance;
+    hit.collider = r->colliderAt(ray.childIndex);
+    hit.rigidbody = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
+    return hit.collider != nullptr;
+}
+
+void PhysicsWorld::teleport(GameObject& object, Vec3 position, bool zeroVelocity) {
+    if (!finite(position)) {
+        log::warning("physics: [" + object.path() + "] teleport to a non-finite position ignored");
+        return;
+    }
+    flush();
+    object.transform().setPosition(position);
+    auto* rb = object.getComponent<Rigidbody>();
+    if (!rb)
+        return;
+    if (zeroVelocity)
+        rb->velocity = rb->angularVelocity = Vec3::zero();
+    PhysicsRecord* r = PhysicsWorldAccess::record(*rb);
+    if (!r || !r->inWorld)
+        return;
+    btRigidBody* b = r->rigidBody();
+    Pose pose = worldPose(object);
+    btTransform frame(toBt(pose.rotation), toBt(pose.position + pose.rotation * rb->centerOfMass));
+    b->setWorldTransform(frame);
+    b->setInterpolationWorldTransform(frame);
+    if (zeroVelocity && !rb->isKinematic) {
+        b->setLinearVelocity(btVector3(0, 0, 0));
+        b->setAngularVelocity(btVector3(0, 0, 0));
+        r->lastVelocity = r->lastAngularVelocity = Vec3::zero();
+    }
+    if (!rb->isKinematic)
+        b->activate(true);
+    impl_->world.updateSingleAabb(b);
+    r->lastSeen = pose;
+    r->prevPosition = r->currPosition = pose.position;
+    r->prevRotation = r->currRotation = pose.rotation;
+    for (PhysicsRecord* t : r->attachedTriggers) {
+        t->object->setWorldTransform(frame * t->offset);
+        impl_->world.updateSingleAabb(t->object.get());
+    }
+}
+
+bool PhysicsWorld::simulateCollisionBegin(GameObject& a, GameObject& b) {
+    auto hasCollider = [](GameObject& o) {
+        std::vector<Collider*> all;
+        o.getComponentsInChildren<Collider>(all);
+        for (Collider* c : all)
+            if (c->isActiveAndEnabled())
+                return true;
+        return false;
+    };
+    for (GameObject* o : {&a, &b})
+        if (!hasCollider(*o)) {
+            log::warning("physics: [" + o->path() +
+                         "] has no active collider to simulate a collision with");
+            return false;
+        }
+    impl_->simulated.emplace_back(Ref<GameObject>(&a), Ref<GameObject>(&b));
+    return true;
+}
+
+std::optional<Vec3> PhysicsWorld::triggerCentre(std::string_view tag, std::string_view name) const {
+    std::optional<Vec3> found;
+    engine_.forEachObject([&](GameObject& o) {
+        if (found || !o.activeInHierarchy() || !o.compareTag(tag))
+            return;
+        if (!name.empty() && o.name() != name)
+            return;
+        for (auto& c : o.components())
+            if (auto* col = dynamic_cast<Collider*>(c.get());
+                col && col->isTrigger && col->isActiveAndEnabled()) {
+                found = col->worldCenter();
+                return;
+            }
+    });
+    return found;
+}
+
+}  // namespace mudlark::platform

@@ -1,6 +1,7 @@
 #include "state/LoadingManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Text.h"
@@ -39,6 +40,8 @@ Routine LoadingManager::followLoad(SceneLoad load) {
 }
 
 float LoadingManager::barValue(float progress) {
+    if (std::isnan(progress))
+        return 0.f;
     return std::clamp(progress / ReadyProgress, 0.f, 1.f);
 }
 

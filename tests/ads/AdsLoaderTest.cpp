@@ -77,20 +77,22 @@ protected:
 
 struct Placement {
     const char* name;
-    void (AdsLoader::*press)();
+    void (*press)(AdsLoader&);
     int AdsLoader::*counter;
 };
 
 const Placement InterstitialPlacements[] = {
-    {"MainMenu_Ads", &AdsLoader::MainMenu_Ads, &AdsLoader::mainMenuCounter},
-    {"PauseMenuAds", &AdsLoader::PauseMenuAds, &AdsLoader::pauseCounter},
-    {"Pause_HomeAds", &AdsLoader::Pause_HomeAds, &AdsLoader::pauseHomeCounter},
-    {"GameOver_HomeAds", &AdsLoader::GameOver_HomeAds, &AdsLoader::GOhomeCounter},
-    {"GameOver_NextAds", &AdsLoader::GameOver_NextAds, &AdsLoader::GONextCounter},
+    {"MainMenu_Ads", [](AdsLoader& a) { a.MainMenu_Ads(); }, &AdsLoader::mainMenuCounter},
+    {"PauseMenuAds", [](AdsLoader& a) { a.PauseMenuAds(); }, &AdsLoader::pauseCounter},
+    {"Pause_HomeAds", [](AdsLoader& a) { a.Pause_HomeAds(); }, &AdsLoader::pauseHomeCounter},
+    {"GameOver_HomeAds", [](AdsLoader& a) { a.GameOver_HomeAds(); }, &AdsLoader::GOhomeCounter},
+    {"GameOver_NextAds", [](AdsLoader& a) { a.GameOver_NextAds(); }, &AdsLoader::GONextCounter},
 };
 const Placement RestartPlacements[] = {
-    {"Pause_RestartAds", &AdsLoader::Pause_RestartAds, &AdsLoader::pauseRestartCounter},
-    {"GameOver_RestartAds", &AdsLoader::GameOver_RestartAds, &AdsLoader::GOrestartCounter},
+    {"Pause_RestartAds", [](AdsLoader& a) { a.Pause_RestartAds(); },
+     &AdsLoader::pauseRestartCounter},
+    {"GameOver_RestartAds", [](AdsLoader& a) { a.GameOver_RestartAds(); },
+     &AdsLoader::GOrestartCounter},
 };
 
 int AdsLoader::*const AllCounters[] = {
@@ -119,7 +121,7 @@ TEST_F(AdsLoaderTest, InterstitialPlacementsAlternateOnTheirOwnCounterOnly) {
             const int expected[] = {1, 0, 1};
             for (int press = 0; press < 3; ++press) {
                 ads.clear();
-                (front->*(p.press))();
+                p.press(*front);
                 mediation->closeInterstitial();
                 EXPECT_EQ(front->*(p.counter), expected[press]) << "press " << press + 1;
                 const bool asks = press != 1 || phone;
@@ -141,7 +143,7 @@ TEST_F(AdsLoaderTest, RestartPlacementsAlwaysShowAnAdmobVideoAndToggleTheirCount
         for (int press = 0; press < 3; ++press) {
             ads.clear();
             engine->prefs().setString(prefs::IsFreeCash, prefvalues::Yes);
-            (front->*(p.press))();
+            p.press(*front);
             EXPECT_EQ(ads, std::vector<std::string>{"show-rewarded admob complete"});
             EXPECT_EQ(front->*(p.counter), press % 2 == 0 ? 1 : 0);
             EXPECT_EQ(engine->prefs().getString(prefs::IsFreeCash), prefvalues::No);
@@ -164,21 +166,21 @@ TEST_F(AdsLoaderTest, EngineNetworkCallsAskOnlyOnAPhone) {
 }
 
 TEST_F(AdsLoaderTest, BannerOperations) {
-    const std::pair<void (AdsLoader::*)(), const char*> cases[] = {
-        {&AdsLoader::ShowBanner, "show-banner top"},
-        {&AdsLoader::ShowBanner_Top, "show-banner top"},
-        {&AdsLoader::ShowBanner_TopLeft, "show-banner top"},
-        {&AdsLoader::ShowBanner_TopRight, "show-banner top"},
-        {&AdsLoader::ShowBanner_Bottom, "show-banner bottom"},
-        {&AdsLoader::ShowBanner_BottomLeft, "show-banner bottom"},
-        {&AdsLoader::ShowBanner_BottomRight, "show-banner bottom"},
-        {&AdsLoader::ShowBanner_Center, nullptr},
-        {&AdsLoader::HideBanner, "hide-banner"},
-        {&AdsLoader::DestroyBanners, "hide-banner"},
+    const std::pair<void (*)(AdsLoader&), const char*> cases[] = {
+        {[](AdsLoader& a) { a.ShowBanner(); }, "show-banner top"},
+        {[](AdsLoader& a) { a.ShowBanner_Top(); }, "show-banner top"},
+        {[](AdsLoader& a) { a.ShowBanner_TopLeft(); }, "show-banner top"},
+        {[](AdsLoader& a) { a.ShowBanner_TopRight(); }, "show-banner top"},
+        {[](AdsLoader& a) { a.ShowBanner_Bottom(); }, "show-banner bottom"},
+        {[](AdsLoader& a) { a.ShowBanner_BottomLeft(); }, "show-banner bottom"},
+        {[](AdsLoader& a) { a.ShowBanner_BottomRight(); }, "show-banner bottom"},
+        {[](AdsLoader& a) { a.ShowBanner_Center(); }, nullptr},
+        {[](AdsLoader& a) { a.HideBanner(); }, "hide-banner"},
+        {[](AdsLoader& a) { a.DestroyBanners(); }, "hide-banner"},
     };
     for (auto& [op, event] : cases) {
         ads.clear();
-        (front->*op)();
+        op(*front);
         EXPECT_EQ(ads, event ? std::vector<std::string>{event} : std::vector<std::string>{});
     }
 }

@@ -3,6 +3,7 @@
 // the main menu after 4 s of real time; which driving scene each level plays in.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,7 +101,7 @@ TEST(LoadingManager, ProgressToBarAndText) {
     } cases[] = {
         {0.f, 0.f, "0 %"},         {0.45f, 0.5f, "50 %"},    {0.9f, 1.f, "100 %"},
         {1.f, 1.f, "100 %"},       {-0.2f, 0.f, "0 %"},      {0.1125f, 0.125f, "12 %"},
-        {0.3375f, 0.375f, "38 %"}, {0.0045f, 0.005f, "0 %"},
+        {0.3375f, 0.375f, "38 %"}, {0.0045f, 0.005f, "0 %"}, {NAN, 0.f, "0 %"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.progress);

@@ -1,0 +1,180 @@
+// Whole-game runs of the scene flow and the ad front: the splash reaches the main menu through
+// the loading screen, the ad placements ask the stand-in networks for what they should, the
+// free-cash reward, and the ad-test screen's buttons.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TestEngine.h"
+
+using mudlark::testing::runMudlark;
+using mudlark::testing::TempDir;
+using nlohmann::json;
+
+namespace {
+
+std::vector<json> parseEvents(const std::string& out) {
+    std::vector<json> list;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto j = json::parse(line, nullptr, false);
+        if (!j.is_discarded())
+            list.push_back(j);
+    }
+    return list;
+}
+
+// "show-interstitial admob", "show-banner top", ... in order.
+std::vector<std::string> adCalls(const std::vector<json>& events) {
+    std::vector<std::string> calls;
+    for (const json& e : events) {
+        if (e["event"] != "ad" || e["call"] == "initialise")
+            continue;
+        std::string s = e["call"];
+        for (const char* k : {"network", "position", "outcome"})
+            if (e.contains(k))
+                s += " " + e[k].get<std::string>();
+        calls.push_back(s);
+    }
+    return calls;
+}
+
+// The values printed by `get` lines, by script line.
+std::vector<json> gets(const std::vector<json>& events) {
+    std::vector<json> values;
+    for (const json& e : events)
+        if (e["event"] == "script")
+            values.push_back(e["value"]);
+    return values;
+}
+
+std::vector<std::string> run(const TempDir& dir, const char* scene,
+                             std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"--headless", "--data-dir", dir.path(), "--script", "-"};
+    if (scene) {
+        args.push_back("--scene");
+        args.push_back(scene);
+    }
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+}  // namespace
+
+TEST(SceneFlow, SplashReachesTheMainMenuThroughTheLoadingScreenAfterFourSeconds) {
+    TempDir dir;
+    auto r = runMudlark(run(dir, nullptr, {"--load-frames", "30"}), R"(
+expect scene Splash
+expect LoadingManager.loadingText.text "0 %"
+wait 3.9
+expect scene Splash
+expect LoadingManager.loadingBar.value 0
+wait 0.2
+get LoadingManager.loadingBar.value
+get LoadingManager.loadingText.text
+frames 10
+get LoadingManager.loadingBar.value
+get LoadingManager.loadingText.text
+until scene "Main Menu" 1
+expect scene "Main Menu"
+)");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto events = parseEvents(r.out);
+    auto values = gets(events);
+    ASSERT_EQ(values.size(), 4u) << r.out;
+    const double first = values[0], second = values[2];
+    EXPECT_GT(first, 0.0);
+    EXPECT_GT(second, first);
+    EXPECT_LT(second, 1.0);
+    EXPECT_NE(values[1], "0 %");
+    EXPECT_NE(values[3], values[1]);
+
+    double switchedAt = -1;
+    for (const json& e : events)
+        if (e["event"] == "scene" && e["name"] == "Main Menu")
+            switchedAt = e["time"];
+    EXPECT_GE(switchedAt, 4.0);
+    EXPECT_LT(switchedAt, 4.0 + 40.0 / 60.0);
+}
+
+TEST(AdFront, PlacementsBannersAndThePlatformCheck) {
+    for (const char* platform : {"desktop", "android"}) {
+        SCOPED_TRACE(platform);
+        const bool phone = std::string(platform) == "android";
+        TempDir dir;
+        auto r = runMudlark(run(dir, "Splash", {"--platform", platform}), R"(
+call AdsLoader.GameOver_NextAds
+call AdsLoader.GameOver_NextAds
+call AdsLoader.GameOver_NextAds
+expect AdsLoader.GONextCounter 1
+expect AdsLoader.mainMenuCounter 0
+call AdsLoader.ShowOblix_RewardedVideo
+call AdsLoader.ShowBanner_TopLeft
+call AdsLoader.ShowBanner_BottomRight
+call AdsLoader.ShowBanner_Center
+call AdsLoader.DestroyBanners
+)");
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> expected{"show-interstitial admob"};
+        if (phone)
+            expected.push_back("show-interstitial none");  // the first one is still up
+        expected.push_back("show-interstitial none");
+        if (phone)
+            expected.push_back("show-rewarded engine complete");
+        for (const char* s : {"show-banner top", "show-banner bottom", "hide-banner"})
+            expected.push_back(s);
+        EXPECT_EQ(adCalls(parseEvents(r.out)), expected) << r.out;
+    }
+}
+
+TEST(AdFront, FreeCashIsPaidOnceAndASkippedOneByTheNextCompletedRestartVideo) {
+    TempDir dir;
+    auto r = runMudlark(run(dir, "Splash"), R"(
+pref set TotalEarning 40
+call AdsLoader.FreeCash
+call AdsLoader.FreeCash
+expect pref FreeCash 1
+expect pref IsFreeCash "Yes"
+wait 5.1
+expect pref TotalEarning 140
+expect pref FreeCash 0
+ad rewarded skip
+call AdsLoader.FreeCash
+wait 5.1
+expect pref FreeCash 1
+expect pref TotalEarning 140
+ad rewarded complete
+call AdsLoader.GameOver_RestartAds
+expect pref IsFreeCash "No"
+wait 5.1
+expect pref TotalEarning 240
+expect pref FreeCash 0
+call AdsLoader.Pause_RestartAds
+wait 5.1
+expect pref TotalEarning 240
+)");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(AdTestScreen, ButtonsRunTheirPlacementAndLoadDirectly) {
+    TempDir dir;
+    auto r = runMudlark(run(dir, "Pause"), R"(
+click Canvas/PlayBtn
+expect scene Pause
+click Canvas/RestartBtn
+until scene Pause 1
+expect AdsLoader.pauseRestartCounter 1
+click Canvas/HomeBtn
+until scene "Main Menu" 1
+)");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto calls = adCalls(parseEvents(r.out));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"show-interstitial admob", "show-rewarded admob complete",
+                                        "show-interstitial none"}))
+        << r.out;
+}

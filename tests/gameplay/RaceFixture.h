@@ -1,0 +1,52 @@
+// A small driving scene for the race components' tests: the race controller with two
+// vehicles, three levels' start positions and parking spots, the HUD panels, the tutorial
+// overlay with its controls and indicators, a loader, and stub scenes to leave for. Every
+// service of the game is installed (physics, user interface, tweens, audio, ads); preferences
+// are in memory, so each test starts from an empty store.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/GameSetup.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Value.h"
+#include "platform/log/Log.h"
+
+namespace mudlark::testing {
+
+// The driving scene "Carrier Mode" (also registered under "Level 8"), with the scene's
+// starting `mytime` and `earning`.
+std::string raceSceneJson(const std::string& name, float startTime = 77.f, int startEarning = 0);
+// "Game Over" with the result screen and its panels; "Main Menu" is an empty stub.
+std::string gameOverSceneJson();
+
+class RaceTest : public ::testing::Test {
+public:
+    void SetUp() override;
+
+    // Loads `scene` now, after setting the preferences a menu would have left.
+    void startRace(const std::string& mode = "CareerMode", int level = 1, int vehicle = 1,
+                   int tutorialSeen = 1, const std::string& scene = "Carrier Mode");
+    void frames(int n);
+    void seconds(double s);
+
+    platform::Value get(const std::string& ref);
+    void call(const std::string& ref);  // CLASS.OPERATION
+    platform::GameObject* object(const std::string& path);
+    int sceneSwitches(const std::string& name) const;
+
+    platform::LogCapture quiet;
+    std::unique_ptr<platform::Engine> engine;
+    RunnerHooks hooks;
+    std::vector<std::string> scenesSeen;
+    std::vector<std::pair<std::string, platform::Value>> prefWrites;
+    std::vector<std::string> adCalls;
+    std::vector<std::string> urls;
+};
+
+}  // namespace mudlark::testing

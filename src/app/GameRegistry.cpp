@@ -4,6 +4,7 @@
 #include "ads/Registration.h"
 #include "crosspromo/Registration.h"
 #include "gameplay/Registration.h"
+#include "menus/Registration.h"
 #include "platform/core/EngineSamples.h"
 #include "platform/scene/Registry.h"
 #include "platform/audio/AudioRegistration.h"
@@ -29,6 +30,7 @@ void registerAllComponents() {
     registerAdsComponents(r);
     registerCrossPromoComponents(r);
     registerGameplayComponents(r);
+    registerMenuComponents(r);
 }
 
 }  // namespace mudlark

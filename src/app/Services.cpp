@@ -12,9 +12,9 @@
 namespace mudlark {
 
 void installServices(platform::Engine& engine, RunnerHooks& hooks, bool headless) {
-    (void)headless;
     auto& http = engine.addService(std::make_unique<platform::HttpService>(
         platform::HttpService::limitsFrom(engine.app().settings())));
+    http.setWaitForDownloads(headless);
     hooks.net = [&http](bool online) { http.setOnline(online); };
 
     using namespace platform;

@@ -1,6 +1,8 @@
 #include "platform/net/HttpService.h"
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <type_traits>
 
 #include "platform/app/Settings.h"
@@ -20,6 +22,17 @@ HttpLimits HttpService::limitsFrom(const Settings& settings) {
     positive("http.maxBodyBytes", limits.maxBodyBytes);
     positive("http.maxRedirects", limits.maxRedirects);
     return limits;
+}
+
+void HttpService::onFrameStart() {
+    client_.poll();
+    if (!waitForDownloads_)
+        return;
+    // Every download ends: done, failed, or timed out by the client's limits.
+    while (client_.inFlight() > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        client_.poll();
+    }
 }
 
 }  // namespace mudlark::platform

@@ -186,6 +186,13 @@ void HudCameraScript::gameOverFunction() {
     recordOutcome(0, 0, prefvalues::Crash);
 }
 
+bool HudCameraScript::beginRaceEnd() {
+    if (endClaimed_ || outcomeRecorded_)
+        return false;
+    endClaimed_ = true;
+    return true;
+}
+
 bool HudCameraScript::recordOutcome(int earned, int secondsLeft, const char* outcome) {
     if (outcomeRecorded_) {
         platform::log::info(std::string("HudCameraScript: the race has ended already; ") + outcome +

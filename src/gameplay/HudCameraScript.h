@@ -7,7 +7,8 @@
 // camera reach it through `instance`. A race has one outcome: the first of time-up,
 // GameComplete and gameOverFunction records it and loads "Game Over"; any later one in the same
 // scene changes nothing and loads nothing (a delayed completion after a time-up, a second
-// failure volume, a failure after the finish).
+// failure volume, a failure after the finish); the trigger handlers claim the end of the race
+// (beginRaceEnd) before they show a banner, so a second end shows nothing either.
 //
 // Depends on the preference store, the ad front, the loader, the audio listener and the
 // vehicles' rigid bodies.
@@ -108,6 +109,11 @@ public:
     platform::GameObject* playerCar() const;
     // Whether this race's outcome has been recorded (and "Game Over" is loading).
     bool outcomeRecorded() const { return outcomeRecorded_; }
+    // Claims the end of the race for a finish, failure or end-position handler that is about to
+    // show its banner and record its outcome later: true for the first claim of a race whose
+    // outcome is still open, false afterwards (the handler then does nothing). Running out of
+    // time needs no claim: it records at once, and may overtake a claimed end that is waiting.
+    bool beginRaceEnd();
 
     void onCreate() override;
     void onStart() override;
@@ -126,6 +132,7 @@ private:
     void placeVehicle(platform::GameObject& at);
 
     bool outcomeRecorded_ = false;
+    bool endClaimed_ = false;
 };
 
 }  // namespace mudlark

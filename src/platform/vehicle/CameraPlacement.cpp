@@ -1,0 +1,56 @@
+#include "platform/vehicle/CameraPlacement.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace mudlark::platform {
+
+CameraTargetPose cameraTargetPose(const GameObject& target) {
+    CameraTargetPose p;
+    const Transform& t = target.transform();
+    p.position = t.position();
+    p.forward = t.forward();
+    if (auto* rb = target.getComponent<Rigidbody>()) {
+        p.position = rb->renderPosition();
+        p.forward = rb->renderRotation() * Vec3::forward();
+    }
+    for (const GameObject* o = &target; o; o = o->parent())
+        if (auto* rb = o->getComponent<Rigidbody>()) {
+            p.velocity = rb->velocity;
+            break;
+        }
+    return p;
+}
+
+float headingOf(Vec3 d, float fallback) {
+    if (d.x * d.x + d.z * d.z < 1e-6f)
+        return fallback;
+    return std::atan2(d.x, d.z) * Rad2Deg;
+}
+
+float deltaAngle(float from, float to) {
+    float d = std::fmod(to - from, 360.f);
+    if (d > 180)
+        d -= 360;
+    if (d < -180)
+        d += 360;
+    return d;
+}
+
+Vec3 keepAboveGround(Engine& engine, Vec3 place, float clearance) {
+    auto* world = engine.service<PhysicsWorld>();
+    if (!world || clearance <= 0)
+        return place;
+    RaycastHit hit;
+    constexpr float Above = 6;  // look this far up for the ground: a bridge overhead stays overhead
+    if (world->raycast(place + Vec3::up() * Above, -Vec3::up(), Above + clearance, hit) &&
+        !hit.rigidbody && hit.point.y + clearance > place.y)
+        place.y = hit.point.y + clearance;
+    return place;
+}
+
+}  // namespace mudlark::platform

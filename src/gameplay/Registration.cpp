@@ -3,7 +3,10 @@
 #include "gameplay/GameOver.h"
 #include "gameplay/HoldButtonActions.h"
 #include "gameplay/HudCameraScript.h"
+#include "gameplay/PlayerCameraTarget.h"
+#include "gameplay/RayCastController.h"
 #include "gameplay/Tutorial.h"
+#include "gameplay/VehiclePhysics.h"
 #include "platform/scene/Registry.h"
 
 namespace mudlark {
@@ -13,8 +16,11 @@ void registerGameplayComponents(platform::Registry& registry) {
         return HudCameraScript::instance.get();
     });
     registry.add<Tutorial>("Tutorial").withInstance([] { return Tutorial::instance.get(); });
+    registry.add<VehiclePhysics>("VehiclePhysics");
+    registry.add<RayCastController>("RayCastController");
     registry.add<GameOver>("GameOver");
     registry.add<HoldButtonActions>("HoldButtonActions");
+    registry.add<PlayerCameraTarget>("PlayerCameraTarget");
 }
 
 }  // namespace mudlark

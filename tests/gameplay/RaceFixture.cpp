@@ -1,11 +1,16 @@
 #include "gameplay/RaceFixture.h"
 
+#include "app/GameRegistry.h"
 #include "app/RefPath.h"
+#include "gameplay/HudCameraScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsRegistration.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/Registry.h"
+#include "platform/vehicle/CameraController.h"
+#include "platform/vehicle/FollowCamera.h"
+#include "platform/vehicle/VehicleController.h"
 #include "support/TestEngine.h"
 
 namespace mudlark::testing {
@@ -49,24 +54,33 @@ const char* RaceScene = R"({
     { "name": "Music", "active": false },
     { "name": "Sound", "active": false },
     { "name": "Confetti", "active": false },
-    { "name": "RccCam", "position": [0, 5, -10] },
-    { "name": "Main Camera", "position": [0, 5, -10] },
+    { "name": "RccCam", "position": [0, 5, -10], "components": [ { "type": "FollowCamera" }, { "type": "PlayerCameraTarget" } ] },
+    { "name": "Main Camera", "position": [0, 5, -10], "components": [ { "type": "CameraController" } ] },
     { "name": "Spawns", "children": [
         { "name": "S1", "position": [10, 0.5, 0], "rotation": [0, 90, 0] },
         { "name": "S2", "position": [20, 0.5, 0] },
         { "name": "S3", "position": [30, 0.5, 0] } ] },
-    { "name": "Parking", "children": [
-        { "name": "P1", "position": [10, 0, 50], "children": [ { "name": "Cam1", "position": [0, 8, -12] } ] },
-        { "name": "P2", "position": [20, 0, 50], "children": [ { "name": "Cam2", "position": [0, 8, -12] } ] },
-        { "name": "P3", "position": [30, 0, 50], "children": [ { "name": "Cam3", "position": [0, 8, -12] } ] } ] },
+    { "name": "Parking", "children": [ @SPOTS@ ] },
+    { "name": "Fail", "tag": "Fail", "position": [300, 0, 300], "components": [
+        { "type": "BoxCollider", "fields": { "isTrigger": true, "size": [10, 4, 10] } } ] },
     { "name": "FreeSpawn", "position": [-5, 0.5, 3], "rotation": [0, 180, 0] },
     { "name": "Respawn" },
     { "name": "Car1", "active": false, "components": [
         { "type": "Rigidbody", "fields": { "mass": 1200, "isKinematic": true, "useGravity": false } },
-        { "type": "BoxCollider", "fields": { "size": [2, 1, 4] } } ] },
+        { "type": "BoxCollider", "fields": { "size": [2, 1, 4] } },
+        { "type": "VehicleController", "fields": {
+            "throttleButton": { "ref": "Canvas/Controls/Race" }, "brakeButton": { "ref": "Canvas/Controls/Brake" },
+            "leftButton": { "ref": "Canvas/Controls/Left" }, "rightButton": { "ref": "Canvas/Controls/Right" } } },
+        { "type": "VehiclePhysics" },
+        { "type": "RayCastController", "fields": { "hudCanvas": { "ref": "Race" } } } ] },
     { "name": "Car2", "active": false, "components": [
         { "type": "Rigidbody", "fields": { "mass": 1000, "isKinematic": true, "useGravity": false } },
-        { "type": "BoxCollider", "fields": { "size": [2, 1, 4] } } ] },
+        { "type": "BoxCollider", "fields": { "size": [2, 1, 4] } },
+        { "type": "VehicleController", "fields": {
+            "throttleButton": { "ref": "Canvas/Controls/Race" }, "brakeButton": { "ref": "Canvas/Controls/Brake" },
+            "leftButton": { "ref": "Canvas/Controls/Left" }, "rightButton": { "ref": "Canvas/Controls/Right" } } },
+        { "type": "VehiclePhysics" },
+        { "type": "RayCastController", "fields": { "hudCanvas": { "ref": "Race" } } } ] },
     { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
         { "name": "Timer", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] },
         { "name": "Controls", "children": [
@@ -133,6 +147,23 @@ std::string indicator(const std::string& name, const std::string& operation) {
 
 }  // namespace
 
+// Parking spot n at (10 n, 0, 50): its camera viewpoint first, then the level's volumes around it
+// (two finish lines, a failure volume, a checkpoint, a parking end position).
+std::string spot(int n) {
+    auto volume = [](const std::string& name, const std::string& tag, const std::string& at) {
+        return R"({ "name": ")" + name + R"(", "tag": ")" + tag + R"(", "position": )" + at +
+               R"(, "components": [ { "type": "BoxCollider", "fields": { "isTrigger": true, "size": [6, 4, 6] } } ] })";
+    };
+    const std::string id = std::to_string(n);
+    return R"({ "name": "P)" + id + R"(", "position": [)" + std::to_string(10 * n) +
+           R"(, 0, 50], "children": [ { "name": "Cam)" + id + R"(", "position": [0, 8, -12] }, )" +
+           volume("Finish", "Finish", "[0, 1, 0]") + ", " +
+           volume("Finish2", "Finish", "[0, 1, 20]") + ", " +
+           volume("Fail2", "Fail", "[0, 1, -20]") + ", " +
+           volume("CheckPoint", "CheckPoint", "[-20, 1, 0]") + ", " +
+           volume("End", "EndPosition", "[20, 1, 0]") + " ] }";
+}
+
 std::string raceSceneJson(const std::string& name, float startTime, int startEarning) {
     std::string indicators = indicator("RaceIndicator", "hideRaceIndicator") + "," +
                              indicator("RightIndicator", "hideRightIndicator") + "," +
@@ -144,6 +175,7 @@ std::string raceSceneJson(const std::string& name, float startTime, int startEar
     std::string json = replaceAll(RaceScene, "@NAME@", name);
     json = replaceAll(json, "@TIME@", std::to_string(startTime));
     json = replaceAll(json, "@EARNING@", std::to_string(startEarning));
+    json = replaceAll(json, "@SPOTS@", spot(1) + ", " + spot(2) + ", " + spot(3));
     return replaceAll(json, "@INDICATORS@", indicators);
 }
 
@@ -181,9 +213,15 @@ std::string gameOverSceneJson() {
 }
 
 void RaceTest::SetUp() {
+    registerAllComponents();
     auto& registry = platform::Registry::global();
     if (!registry.find("Rigidbody"))
         platform::registerPhysicsComponents(registry);
+    if (!registry.find("VehicleController")) {
+        registry.add<platform::VehicleController>("VehicleController");
+        registry.add<platform::FollowCamera>("FollowCamera");
+        registry.add<platform::CameraController>("CameraController");
+    }
     std::map<std::string, std::string> scenes{
         {"Carrier Mode", raceSceneJson("Carrier Mode")},
         {"Level 8", raceSceneJson("Level 8")},
@@ -256,6 +294,18 @@ platform::GameObject* RaceTest::object(const std::string& path) {
     platform::GameObject* o = engine->findByPath(path);
     EXPECT_NE(o, nullptr) << path;
     return o;
+}
+
+void RaceTest::enter(const std::string& tag, const std::string& name) {
+    auto* world = platform::PhysicsWorld::of(*engine);
+    ASSERT_NE(world, nullptr);
+    auto centre = world->triggerCentre(tag, name);
+    ASSERT_TRUE(centre.has_value()) << "no active trigger tagged " << tag << " " << name;
+    ASSERT_NE(HudCameraScript::instance.get(), nullptr);
+    platform::GameObject* car = HudCameraScript::instance->playerCar();
+    ASSERT_NE(car, nullptr);
+    world->teleport(*car, *centre);
+    frames(2);  // at least one physics step
 }
 
 int RaceTest::sceneSwitches(const std::string& name) const {

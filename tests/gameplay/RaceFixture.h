@@ -39,6 +39,9 @@ public:
     void call(const std::string& ref);  // CLASS.OPERATION
     platform::GameObject* object(const std::string& path);
     int sceneSwitches(const std::string& name) const;
+    // Puts the player's vehicle in the first active trigger with that tag (and name), as the
+    // runner's `enter` does, and runs the physics step that sees it enter.
+    void enter(const std::string& tag, const std::string& name = "");
 
     platform::LogCapture quiet;
     std::unique_ptr<platform::Engine> engine;

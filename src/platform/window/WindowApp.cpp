@@ -1,19 +1,703 @@
 #include "platform/window/WindowApp.h"
 
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/window/AudioMixer.h"
+#include "platform/window/GamepadKeys.h"
+#include "platform/window/GlApi.h"
+#include "platform/window/Overlays.h"
+#include "platform/window/SceneRenderer.h"
+#include "platform/window/UiRenderer.h"
+#include "platform/window/VehicleWheels.h"
+#include "platform/window/WindowSession.h"
+
+extern char** environ;
 
 namespace mudlark::platform {
+
+using namespace window;
 
 bool displayAvailable() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
+    // SDL_VIDEODRIVER=offscreen (or kmsdrm) draws without a display server; "dummy" cannot draw.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool drawingDriver = driver && *driver && std::strcmp(driver, "dummy") != 0;
+    return (x && *x) || (w && *w) || drawingDriver;
 }
 
-int runWindowed(Engine&, const WindowOptions&) {
-    std::fprintf(stderr, "mudlark: this build has no window backend yet; use --headless or --demo\n");
-    return 1;
+namespace {
+
+constexpr double FrameCap = 1.0 / 60.0;
+
+std::optional<Key> keyFor(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_w:
+            return Key::W;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_s:
+            return Key::S;
+        case SDLK_d:
+            return Key::D;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_n:
+            return Key::N;
+        case SDLK_r:
+            return Key::R;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return Key::Back;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_F12:
+            return Key::F12;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool webAddress(const std::string& url) {
+    std::string lower = url.substr(0, 8);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+}
+
+std::string timestampName() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "mudlark-%Y%m%d-%H%M%S.png", &tm);
+    return buf;
+}
+
+}  // namespace
+
+struct WindowSession::Impl {
+    Engine& engine;
+    WindowOptions options;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoUp = false, padsUp = false;
+    GlApi gl;
+    std::unique_ptr<SceneRenderer> scene;
+    std::unique_ptr<UiRenderer> ui;
+    Overlays overlays;
+    AudioMixer* mixer = nullptr;  // owned by the audio service once installed
+    struct Pad {
+        SDL_GameController* controller = nullptr;
+        GamepadKeys keys;
+    };
+    std::map<SDL_JoystickID, Pad> pads;
+    std::map<SDL_FingerID, int> fingers;
+    int nextFinger = 1;
+    // Which device sources hold each key down, so two of them pressing one key count once.
+    std::array<std::set<int>, size_t(Key::Count)> holders;
+    std::optional<double> fixedDt;
+    uint64_t openedAt = 0, lastStep = 0;
+    double runSeconds = 0;
+    double firstFrameMs = -1;
+    bool quit = false;
+    bool screenshotRequested = false;
+    bool screenshotAfterDone = false;
+    std::vector<pid_t> children;
+    int drawW = 0, drawH = 0;
+
+    Impl(Engine& e, WindowOptions o) : engine(e), options(std::move(o)) {}
+
+    double seconds(uint64_t from, uint64_t to) const {
+        return double(to - from) / double(SDL_GetPerformanceFrequency());
+    }
+
+    bool createWindow(bool es, std::string& error);
+    void installHooks();
+    void pollEvents();
+    void handle(const SDL_Event& e);
+    void key(Key k, bool down, int source);
+    void pointer(PointerEvent::Kind kind, Vec2 windowPixels, int id);
+    void padChanged(SDL_JoystickID id);
+    void drawFrame();
+    Picture readPixels();
+    void openUrl(const std::string& url);
+    void reapChildren();
+    void updateDrawableSize();
+    void feedVehicleSound();
+};
+
+bool WindowSession::Impl::createWindow(bool es, std::string& error) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int w = std::max(64, options.width), h = std::max(64, options.height);
+    window =
+        SDL_CreateWindow("Mudlark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window) {
+        error = SDL_GetError();
+        return false;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+        error = SDL_GetError();
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    std::string missing;
+    if (!gl.load(es, missing)) {
+        error = "the OpenGL context lacks " + missing;
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        context = nullptr;
+        window = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void WindowSession::Impl::installHooks() {
+    AppServices& app = engine.app();
+    app.urlOpener = [this](const std::string& url) { openUrl(url); };
+    app.toastPresenter = [this](const std::string& text) {
+        overlays.showToast(text, engine.time().realTime());
+    };
+    app.sleepController = [](bool never) {
+        if (never)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    };
+    app.sleepController(app.neverSleep());
+    engine.setDrawHook([this] { drawFrame(); });
+}
+
+void WindowSession::Impl::openUrl(const std::string& url) {
+    if (!webAddress(url)) {
+        log::warning("window: not opening '" + url + "': only http and https addresses are opened");
+        return;
+    }
+    // An argument vector, never a shell: the address cannot be read as a command.
+    std::string program = "xdg-open", arg = url;
+    char* argv[] = {program.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        log::warning(std::string("window: cannot open '") + url +
+                     "': xdg-open: " + std::strerror(rc));
+        return;
+    }
+    children.push_back(pid);
+}
+
+void WindowSession::Impl::reapChildren() {
+    std::erase_if(children, [](pid_t pid) {
+        int status = 0;
+        return waitpid(pid, &status, WNOHANG) != 0;
+    });
+}
+
+void WindowSession::Impl::updateDrawableSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (w <= 0 || h <= 0)
+        SDL_GetWindowSize(window, &w, &h);
+    if (w != drawW || h != drawH) {
+        drawW = w;
+        drawH = h;
+        if (auto* uiService = engine.service<UiSystem>())
+            uiService->setScreenSize(w, h);
+    }
+}
+
+void WindowSession::Impl::key(Key k, bool down, int source) {
+    std::set<int>& h = holders[size_t(k)];
+    if (down) {
+        if (h.empty())
+            engine.input().queueKeyDown(k);
+        h.insert(source);
+    } else if (h.erase(source) && h.empty()) {
+        engine.input().queueKeyUp(k);
+    }
+}
+
+void WindowSession::Impl::pointer(PointerEvent::Kind kind, Vec2 windowPixels, int id) {
+    updateDrawableSize();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    // Window points to drawable pixels (they differ on high-density screens), then to canvas units.
+    const float sx = ww > 0 ? float(drawW) / float(ww) : 1.f,
+                sy = wh > 0 ? float(drawH) / float(wh) : 1.f;
+    const ScreenMapping mapping = engine.service<UiSystem>()
+                                      ? engine.service<UiSystem>()->screen()
+                                      : ScreenMapping::forScreen(drawW, drawH);
+    const PointerEvent e{kind, mapping.toCanvas({windowPixels.x * sx, windowPixels.y * sy}), id};
+    if (overlays.handlePointer(e, engine, mapping.canvasSize))
+        return;
+    engine.input().queuePointer(e);
+}
+
+void WindowSession::Impl::padChanged(SDL_JoystickID id) {
+    auto it = pads.find(id);
+    if (it == pads.end())
+        return;
+    SDL_GameController* c = it->second.controller;
+    auto axis = [&](SDL_GameControllerAxis a) {
+        return float(SDL_GameControllerGetAxis(c, a)) / 32767.f;
+    };
+    auto button = [&](SDL_GameControllerButton b) {
+        return SDL_GameControllerGetButton(c, b) != 0;
+    };
+    GamepadState s;
+    s.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
+    s.leftTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+    s.rightTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+    s.a = button(SDL_CONTROLLER_BUTTON_A);
+    s.b = button(SDL_CONTROLLER_BUTTON_B);
+    s.start = button(SDL_CONTROLLER_BUTTON_START);
+    s.padUp = button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    s.padDown = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    s.padLeft = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    s.padRight = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    const int source = 100000 + int(id);
+    it->second.keys.update(s, [&](Key k, bool down) {
+        if (k == Key::Back && down && overlays.handleBack(engine))
+            return;
+        key(k, down, source);
+    });
+}
+
+void WindowSession::Impl::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_RESIZED)
+                updateDrawableSize();
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                quit = true;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            if (down && e.key.repeat)
+                break;
+            if (down && e.key.keysym.sym == SDLK_F11) {
+                const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                break;
+            }
+            const std::optional<Key> k = keyFor(e.key.keysym.sym);
+            if (!k)
+                break;
+            if (*k == Key::F12 && down)
+                screenshotRequested = true;
+            if (*k == Key::Back && down && overlays.handleBack(engine))
+                break;
+            key(*k, down, int(e.key.keysym.scancode));
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                break;
+            pointer(
+                e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
+                {float(e.button.x), float(e.button.y)}, 0);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID)
+                break;
+            pointer(PointerEvent::Kind::Move, {float(e.motion.x), float(e.motion.y)}, 0);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window, &ww, &wh);
+            int id;
+            if (auto it = fingers.find(e.tfinger.fingerId); it != fingers.end()) {
+                id = it->second;
+            } else {
+                id = nextFinger++;
+                fingers[e.tfinger.fingerId] = id;
+            }
+            const PointerEvent::Kind kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
+                                            : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
+                                                                     : PointerEvent::Kind::Move;
+            pointer(kind, {e.tfinger.x * float(ww), e.tfinger.y * float(wh)}, id);
+            if (e.type == SDL_FINGERUP)
+                fingers.erase(e.tfinger.fingerId);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+                const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+                if (pads.count(id))
+                    SDL_GameControllerClose(c);
+                else
+                    pads[id].controller = c;
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = pads.find(e.cdevice.which); it != pads.end()) {
+                const int source = 100000 + int(it->first);
+                it->second.keys.releaseAll([&](Key k, bool down) { key(k, down, source); });
+                SDL_GameControllerClose(it->second.controller);
+                pads.erase(it);
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            padChanged(e.caxis.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            padChanged(e.cbutton.which);
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowSession::Impl::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        handle(e);
+}
+
+void WindowSession::Impl::feedVehicleSound() {
+    if (!mixer)
+        return;
+    const VehicleSoundState s = playerVehicleSound(engine);
+    if (!s.present)
+        return;
+    // Revs rise with speed through the gears and jump with the throttle.
+    const float gearSpeed = 9.f;
+    const float inGear = std::fmod(std::max(0.f, s.speed), gearSpeed) / gearSpeed;
+    const float revs =
+        std::clamp(0.15f + 0.55f * inGear + 0.3f * s.throttle + s.speed / 200.f, 0.f, 1.f);
+    mixer->setEngineRevs(revs);
+    mixer->setTyreSlip(s.slip);
+}
+
+void WindowSession::Impl::drawFrame() {
+    updateDrawableSize();
+    if (scene) {
+        scene->draw(engine, drawW, drawH);
+    } else {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl.Viewport(0, 0, drawW, drawH);
+        gl.ClearColor(0.05f, 0.06f, 0.08f, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    if (ui) {
+        const ScreenMapping mapping = engine.service<UiSystem>()
+                                          ? engine.service<UiSystem>()->screen()
+                                          : ScreenMapping::forScreen(drawW, drawH);
+        ui->begin(mapping);
+        ui->drawCanvases(engine);
+        overlays.draw(*ui, engine, engine.time().realTime());
+        ui->end();
+    }
+}
+
+Picture WindowSession::Impl::readPixels() {
+    Picture p;
+    if (drawW <= 0 || drawH <= 0)
+        return p;
+    p.width = drawW;
+    p.height = drawH;
+    p.rgba.resize(size_t(drawW) * size_t(drawH) * 4);
+    std::vector<uint8_t> rows(p.rgba.size());
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(0, 0, drawW, drawH, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL's rows start at the bottom; pictures' at the top.
+    const size_t stride = size_t(drawW) * 4;
+    for (int y = 0; y < drawH; ++y)
+        std::memcpy(&p.rgba[size_t(y) * stride], &rows[size_t(drawH - 1 - y) * stride], stride);
+    for (size_t i = 3; i < p.rgba.size(); i += 4)
+        p.rgba[i] = 255;
+    return p;
+}
+
+// --- WindowSession ---
+
+WindowSession::WindowSession(Engine& engine, WindowOptions options)
+    : impl_(std::make_unique<Impl>(engine, std::move(options))) {}
+
+WindowSession::~WindowSession() {
+    Impl& s = *impl_;
+    s.engine.setDrawHook({});
+    AppServices& app = s.engine.app();
+    app.urlOpener = nullptr;
+    app.toastPresenter = nullptr;
+    app.sleepController = nullptr;
+    if (s.mixer)
+        if (auto* audio = s.engine.service<AudioSystem>())
+            audio->setOutput(nullptr);
+    s.mixer = nullptr;
+    s.scene.reset();
+    s.ui.reset();
+    for (auto& [id, pad] : s.pads)
+        SDL_GameControllerClose(pad.controller);
+    s.pads.clear();
+    if (s.context)
+        SDL_GL_DeleteContext(s.context);
+    if (s.window)
+        SDL_DestroyWindow(s.window);
+    if (s.padsUp)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (s.videoUp)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    s.reapChildren();
+}
+
+bool WindowSession::open(std::string& error) {
+    Impl& s = *impl_;
+    s.openedAt = SDL_GetPerformanceCounter();
+    // Touches are pointers of their own; do not let SDL turn them into mouse clicks as well.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no window: ") + SDL_GetError();
+        return false;
+    }
+    s.videoUp = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        s.padsUp = true;
+    else
+        log::warning(std::string("window: no gamepads: ") + SDL_GetError());
+
+    std::string coreError, esError;
+    if (!s.createWindow(false, coreError) && !s.createWindow(true, esError)) {
+        error = "no OpenGL 3.3 or OpenGL ES 3.0 context: " + coreError + "; " + esError;
+        return false;
+    }
+    // Vsync where the driver offers it (adaptive first); the step's frame cap covers the rest.
+    if (SDL_GL_SetSwapInterval(-1) != 0)
+        SDL_GL_SetSwapInterval(1);
+
+    s.scene = std::make_unique<SceneRenderer>(s.gl);
+    std::string why;
+    if (!s.scene->init(why)) {
+        log::error("window: " + why + "; the world is not drawn");
+        s.scene.reset();
+    }
+    s.ui = std::make_unique<UiRenderer>(s.gl);
+    if (!s.ui->init(why)) {
+        log::error("window: " + why + "; the interface is not drawn");
+        s.ui.reset();
+    }
+    if (auto* audio = s.engine.service<AudioSystem>()) {
+        auto mixer = std::make_unique<AudioMixer>();
+        if (mixer->opened()) {
+            s.mixer = mixer.get();
+            audio->setOutput(std::move(mixer));
+        } else {
+            log::warning("window: no sound: " + mixer->error());
+        }
+    }
+    s.installHooks();
+    s.updateDrawableSize();
+    s.lastStep = SDL_GetPerformanceCounter();
+    return true;
+}
+
+void WindowSession::setFixedFrameTime(std::optional<double> seconds) {
+    impl_->fixedDt = seconds;
+}
+
+bool WindowSession::step() {
+    Impl& s = *impl_;
+    if (!s.window)
+        return false;
+    const uint64_t start = SDL_GetPerformanceCounter();
+    s.pollEvents();
+    if (s.quit)
+        return false;
+    const double dt = s.fixedDt ? *s.fixedDt : std::max(0.0, s.seconds(s.lastStep, start));
+    s.lastStep = start;
+    s.feedVehicleSound();
+    s.engine.frame(s.firstFrameMs < 0 && !s.fixedDt ? FrameCap : dt);
+    s.runSeconds += s.firstFrameMs < 0 && !s.fixedDt ? FrameCap : dt;
+
+    if (s.screenshotRequested) {
+        s.screenshotRequested = false;
+        std::string folder = s.options.screenshotFolder.empty() ? "." : s.options.screenshotFolder;
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        const std::string path = folder + "/" + timestampName();
+        if (saveScreenshot(path))
+            log::info("window: screenshot written to " + path);
+    }
+    if (s.options.screenshotAfter && !s.screenshotAfterDone &&
+        s.runSeconds >= *s.options.screenshotAfter) {
+        s.screenshotAfterDone = true;
+        const std::string path =
+            s.options.screenshotFile.empty() ? "screenshot.png" : s.options.screenshotFile;
+        if (saveScreenshot(path))
+            log::info("window: screenshot written to " + path);
+        s.quit = true;
+    }
+    SDL_GL_SwapWindow(s.window);
+    if (s.firstFrameMs < 0)
+        s.firstFrameMs = s.seconds(s.openedAt, SDL_GetPerformanceCounter()) * 1000.0;
+    s.reapChildren();
+    if (s.engine.app().quitRequested())
+        s.quit = true;
+    if (!s.fixedDt) {
+        const double spent = s.seconds(start, SDL_GetPerformanceCounter());
+        if (spent < FrameCap - 0.001)
+            SDL_Delay(Uint32((FrameCap - spent) * 1000.0));
+    }
+    return !s.quit;
+}
+
+int WindowSession::run() {
+    while (step()) {
+    }
+    return 0;
+}
+
+void WindowSession::pushMouseButton(int x, int y, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void WindowSession::pushMouseMove(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+}
+
+void WindowSession::pushKey(std::string_view keyName, bool down) {
+    const std::string name(keyName);
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+    if (e.key.keysym.sym == SDLK_UNKNOWN) {
+        log::warning("window: no key named '" + name + "'");
+        return;
+    }
+    SDL_PushEvent(&e);
+}
+
+void WindowSession::pushQuit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+Picture WindowSession::capture() {
+    Impl& s = *impl_;
+    if (!s.window)
+        return {};
+    // Draw the current state again into the back buffer and read it there: what was shown last
+    // may be gone after the swap.
+    s.drawFrame();
+    return s.readPixels();
+}
+
+bool WindowSession::saveScreenshot(const std::string& path) {
+    const Picture p = capture();
+    if (p.empty()) {
+        log::warning("window: [" + path + "] no picture to write yet");
+        return false;
+    }
+    const std::vector<uint8_t> png = encodePng(p);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out ||
+        !out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()))) {
+        log::warning("window: [" + path + "] cannot write the screenshot");
+        return false;
+    }
+    return true;
+}
+
+int WindowSession::width() const {
+    return impl_->drawW;
+}
+
+int WindowSession::height() const {
+    return impl_->drawH;
+}
+
+std::string WindowSession::describeContext() const {
+    return (impl_->gl.es ? "OpenGL ES " : "OpenGL ") + impl_->gl.version + ", " +
+           impl_->gl.renderer;
+}
+
+double WindowSession::firstFrameMilliseconds() const {
+    return impl_->firstFrameMs;
+}
+
+int runWindowed(Engine& engine, const WindowOptions& options) {
+    WindowSession session(engine, options);
+    std::string error;
+    if (!session.open(error)) {
+        std::fprintf(stderr, "mudlark: %s\n", error.c_str());
+        return 1;
+    }
+    log::info("window: " + session.describeContext());
+    return session.run();
 }
 
 }  // namespace mudlark::platform

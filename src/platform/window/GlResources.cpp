@@ -1,0 +1,397 @@
+#include "platform/window/GlResources.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace mudlark::platform::window {
+
+// --- Program ---
+
+Program::~Program() {
+    if (id_ && gl_)
+        gl_->DeleteProgram(id_);
+}
+
+Program& Program::operator=(Program&& o) noexcept {
+    if (this != &o) {
+        if (id_ && gl_)
+            gl_->DeleteProgram(id_);
+        gl_ = o.gl_;
+        id_ = std::exchange(o.id_, 0);
+        uniforms_ = std::move(o.uniforms_);
+    }
+    return *this;
+}
+
+static GLuint compileStage(const GlApi& gl, GLenum stage, const std::string& source,
+                           std::string& error) {
+    GLuint s = gl.CreateShader(stage);
+    const char* text = source.c_str();
+    gl.ShaderSource(s, 1, &text, nullptr);
+    gl.CompileShader(s);
+    GLint ok = 0;
+    gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        gl.GetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::string log(size_t(len > 1 ? len : 1), '\0');
+        gl.GetShaderInfoLog(s, len, nullptr, log.data());
+        error = (stage == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + log;
+        gl.DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool Program::build(std::string_view vertex, std::string_view fragment,
+                    const std::vector<std::string>& defines, std::string& error) {
+    std::string head = gl_->shaderHeader();
+    for (const std::string& d : defines)
+        head += "#define " + d + "\n";
+    head += "#line 1\n";
+    GLuint vs = compileStage(*gl_, GL_VERTEX_SHADER, head + std::string(vertex), error);
+    if (!vs)
+        return false;
+    GLuint fs = compileStage(*gl_, GL_FRAGMENT_SHADER, head + std::string(fragment), error);
+    if (!fs) {
+        gl_->DeleteShader(vs);
+        return false;
+    }
+    GLuint p = gl_->CreateProgram();
+    gl_->AttachShader(p, vs);
+    gl_->AttachShader(p, fs);
+    gl_->BindAttribLocation(p, PositionSlot, "aPosition");
+    gl_->BindAttribLocation(p, NormalSlot, "aNormal");
+    gl_->BindAttribLocation(p, UvSlot, "aUv");
+    gl_->BindAttribLocation(p, ColorSlot, "aColor");
+    gl_->BindAttribLocation(p, ShapeSlot, "aShape");
+    gl_->BindAttribLocation(p, ExtraSlot, "aExtra");
+    gl_->LinkProgram(p);
+    gl_->DeleteShader(vs);
+    gl_->DeleteShader(fs);
+    GLint ok = 0;
+    gl_->GetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        gl_->GetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+        std::string log(size_t(len > 1 ? len : 1), '\0');
+        gl_->GetProgramInfoLog(p, len, nullptr, log.data());
+        error = "link: " + log;
+        gl_->DeleteProgram(p);
+        return false;
+    }
+    if (id_)
+        gl_->DeleteProgram(id_);
+    id_ = p;
+    uniforms_.clear();
+    return true;
+}
+
+void Program::use() const {
+    gl_->UseProgram(id_);
+}
+
+GLint Program::uniform(const char* name) const {
+    auto it = uniforms_.find(name);
+    if (it != uniforms_.end())
+        return it->second;
+    const GLint loc = gl_->GetUniformLocation(id_, name);
+    uniforms_.emplace(name, loc);
+    return loc;
+}
+
+void Program::set(const char* name, int v) const {
+    if (GLint l = uniform(name); l >= 0)
+        gl_->Uniform1i(l, v);
+}
+void Program::set(const char* name, float v) const {
+    if (GLint l = uniform(name); l >= 0)
+        gl_->Uniform1f(l, v);
+}
+void Program::set(const char* name, float x, float y) const {
+    if (GLint l = uniform(name); l >= 0)
+        gl_->Uniform2f(l, x, y);
+}
+void Program::set(const char* name, float x, float y, float z) const {
+    if (GLint l = uniform(name); l >= 0)
+        gl_->Uniform3f(l, x, y, z);
+}
+void Program::set(const char* name, float x, float y, float z, float w) const {
+    if (GLint l = uniform(name); l >= 0)
+        gl_->Uniform4f(l, x, y, z, w);
+}
+void Program::setMatrix(const char* name, const float* m) const {
+    if (GLint l = uniform(name); l >= 0)
+        gl_->UniformMatrix4fv(l, 1, GL_FALSE, m);
+}
+
+// --- Texture ---
+
+Texture::~Texture() {
+    if (id_ && gl_)
+        gl_->DeleteTextures(1, &id_);
+}
+
+Texture& Texture::operator=(Texture&& o) noexcept {
+    if (this != &o) {
+        if (id_ && gl_)
+            gl_->DeleteTextures(1, &id_);
+        gl_ = o.gl_;
+        id_ = std::exchange(o.id_, 0);
+        width_ = o.width_;
+        height_ = o.height_;
+    }
+    return *this;
+}
+
+static void applyOptions(const GlApi& gl, const TextureOptions& o) {
+    const GLint wrap = o.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, o.linear ? GL_LINEAR : GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                     o.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : (o.linear ? GL_LINEAR : GL_NEAREST));
+    if (o.mipmaps)
+        gl.GenerateMipmap(GL_TEXTURE_2D);
+}
+
+Texture Texture::fromPicture(const GlApi& gl, const Picture& picture, TextureOptions options) {
+    Texture t;
+    if (picture.empty())
+        return t;
+    t.gl_ = &gl;
+    t.width_ = picture.width;
+    t.height_ = picture.height;
+    gl.GenTextures(1, &t.id_);
+    gl.BindTexture(GL_TEXTURE_2D, t.id_);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
+                  GL_UNSIGNED_BYTE, picture.rgba.data());
+    applyOptions(gl, options);
+    return t;
+}
+
+Texture Texture::fromAlpha(const GlApi& gl, int width, int height, const uint8_t* pixels,
+                           TextureOptions options) {
+    Texture t;
+    t.gl_ = &gl;
+    t.width_ = width;
+    t.height_ = height;
+    gl.GenTextures(1, &t.id_);
+    gl.BindTexture(GL_TEXTURE_2D, t.id_);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    applyOptions(gl, options);
+    return t;
+}
+
+void Texture::bind(int unit) const {
+    gl_->ActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    gl_->BindTexture(GL_TEXTURE_2D, id_);
+}
+
+// --- GpuMesh ---
+
+GpuMesh::~GpuMesh() {
+    release();
+}
+
+void GpuMesh::release() {
+    if (!gl_)
+        return;
+    if (vao_)
+        gl_->DeleteVertexArrays(1, &vao_);
+    if (vbo_)
+        gl_->DeleteBuffers(1, &vbo_);
+    if (ibo_)
+        gl_->DeleteBuffers(1, &ibo_);
+    vao_ = vbo_ = ibo_ = 0;
+}
+
+GpuMesh& GpuMesh::operator=(GpuMesh&& o) noexcept {
+    if (this != &o) {
+        release();
+        gl_ = o.gl_;
+        vao_ = std::exchange(o.vao_, 0);
+        vbo_ = std::exchange(o.vbo_, 0);
+        ibo_ = std::exchange(o.ibo_, 0);
+        count_ = o.count_;
+        vboBytes_ = o.vboBytes_;
+        iboBytes_ = o.iboBytes_;
+    }
+    return *this;
+}
+
+void GpuMesh::setUp() {
+    gl_->GenVertexArrays(1, &vao_);
+    gl_->GenBuffers(1, &vbo_);
+    gl_->GenBuffers(1, &ibo_);
+    gl_->BindVertexArray(vao_);
+    gl_->BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    const GLsizei stride = sizeof(Vertex);
+    gl_->EnableVertexAttribArray(PositionSlot);
+    gl_->VertexAttribPointer(PositionSlot, 3, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<void*>(offsetof(Vertex, px)));
+    gl_->EnableVertexAttribArray(NormalSlot);
+    gl_->VertexAttribPointer(NormalSlot, 3, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<void*>(offsetof(Vertex, nx)));
+    gl_->EnableVertexAttribArray(UvSlot);
+    gl_->VertexAttribPointer(UvSlot, 2, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<void*>(offsetof(Vertex, u)));
+    gl_->EnableVertexAttribArray(ColorSlot);
+    gl_->VertexAttribPointer(ColorSlot, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                             reinterpret_cast<void*>(offsetof(Vertex, r)));
+    gl_->BindVertexArray(0);
+}
+
+GpuMesh GpuMesh::upload(const GlApi& gl, const MeshData& mesh) {
+    GpuMesh g;
+    g.gl_ = &gl;
+    g.setUp();
+    g.update(mesh);
+    return g;
+}
+
+GpuMesh GpuMesh::dynamic(const GlApi& gl) {
+    GpuMesh g;
+    g.gl_ = &gl;
+    g.setUp();
+    return g;
+}
+
+void GpuMesh::update(const MeshData& mesh) {
+    gl_->BindVertexArray(vao_);
+    const size_t vb = mesh.vertices.size() * sizeof(Vertex);
+    const size_t ib = mesh.indices.size() * sizeof(uint32_t);
+    gl_->BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    if (vb > vboBytes_) {
+        gl_->BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vb), mesh.vertices.data(), GL_DYNAMIC_DRAW);
+        vboBytes_ = vb;
+    } else if (vb) {
+        gl_->BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vb), mesh.vertices.data());
+    }
+    if (ib > iboBytes_) {
+        gl_->BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ib), mesh.indices.data(),
+                        GL_DYNAMIC_DRAW);
+        iboBytes_ = ib;
+    } else if (ib) {
+        gl_->BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), mesh.indices.data());
+    }
+    count_ = GLsizei(mesh.indices.size());
+    gl_->BindVertexArray(0);
+}
+
+void GpuMesh::draw() const {
+    if (!count_)
+        return;
+    gl_->BindVertexArray(vao_);
+    gl_->DrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+}
+
+// --- RenderTarget ---
+
+RenderTarget::~RenderTarget() {
+    release();
+}
+
+RenderTarget& RenderTarget::operator=(RenderTarget&& o) noexcept {
+    if (this != &o) {
+        release();
+        gl_ = o.gl_;
+        fbo_ = std::exchange(o.fbo_, 0);
+        colorTex_ = std::exchange(o.colorTex_, 0);
+        colorRb_ = std::exchange(o.colorRb_, 0);
+        depthRb_ = std::exchange(o.depthRb_, 0);
+        depthTex_ = std::exchange(o.depthTex_, 0);
+        width_ = o.width_;
+        height_ = o.height_;
+        samples_ = o.samples_;
+    }
+    return *this;
+}
+
+void RenderTarget::release() {
+    if (!gl_)
+        return;
+    if (fbo_)
+        gl_->DeleteFramebuffers(1, &fbo_);
+    if (colorTex_)
+        gl_->DeleteTextures(1, &colorTex_);
+    if (depthTex_)
+        gl_->DeleteTextures(1, &depthTex_);
+    if (colorRb_)
+        gl_->DeleteRenderbuffers(1, &colorRb_);
+    if (depthRb_)
+        gl_->DeleteRenderbuffers(1, &depthRb_);
+    fbo_ = colorTex_ = depthTex_ = colorRb_ = depthRb_ = 0;
+}
+
+bool RenderTarget::create(const GlApi& gl, int width, int height, int samples) {
+    release();
+    gl_ = &gl;
+    width_ = width;
+    height_ = height;
+    samples_ = samples > 1 ? samples : 0;
+    gl.GenFramebuffers(1, &fbo_);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    if (samples_) {
+        gl.GenRenderbuffers(1, &colorRb_);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, colorRb_);
+        gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb_);
+    } else {
+        gl.GenTextures(1, &colorTex_);
+        gl.BindTexture(GL_TEXTURE_2D, colorTex_);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex_, 0);
+    }
+    gl.GenRenderbuffers(1, &depthRb_);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, depthRb_);
+    if (samples_)
+        gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width,
+                                          height);
+    else
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb_);
+    const bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok)
+        release();
+    return ok;
+}
+
+bool RenderTarget::createShadowMap(const GlApi& gl, int size) {
+    release();
+    gl_ = &gl;
+    width_ = height_ = size;
+    samples_ = 0;
+    gl.GenTextures(1, &depthTex_);
+    gl.BindTexture(GL_TEXTURE_2D, depthTex_);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                  GL_UNSIGNED_INT, nullptr);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    gl.GenFramebuffers(1, &fbo_);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTex_, 0);
+    const GLenum none = GL_NONE;
+    gl.DrawBuffers(1, &none);
+    gl.ReadBuffer(GL_NONE);
+    const bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok)
+        release();
+    return ok;
+}
+
+}  // namespace mudlark::platform::window

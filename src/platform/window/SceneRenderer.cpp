@@ -1,0 +1,813 @@
+#include "platform/window/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/Terrain.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Environment.h"
+#include "platform/render/Light.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/window/Shaders.h"
+#include "platform/window/SurfaceTextures.h"
+#include "platform/window/TerrainMesh.h"
+#include "platform/window/VehicleModel.h"
+#include "platform/window/VehicleWheels.h"
+
+namespace mudlark::platform::window {
+
+namespace {
+
+// Texture units.
+constexpr int SurfaceUnit = 0, GroundUnit = 1, RockUnit = 2, ShadowUnit = 3, NormalsUnit = 4,
+              CloudsUnit = 5;
+
+const Color RimColor{0.86f, 0.86f, 0.88f, 1.f};
+
+Vec3 rgb(Color c) {
+    return {c.r, c.g, c.b};
+}
+
+Vec3 column(const Mat4& m, int c) {
+    return {m.at(0, c), m.at(1, c), m.at(2, c)};
+}
+
+Mat4 normalMatrix(const Mat4& model) {
+    Mat4 n = model.inverse().transposed();
+    n.at(0, 3) = n.at(1, 3) = n.at(2, 3) = 0;
+    n.at(3, 0) = n.at(3, 1) = n.at(3, 2) = 0;
+    n.at(3, 3) = 1;
+    return n;
+}
+
+template <class T>
+T* enabledOn(const GameObject& o) {
+    T* c = o.getComponent<T>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+}  // namespace
+
+QualitySettings qualitySettings(int level) {
+    switch (level <= 0 ? 0 : (level >= 2 ? 2 : 1)) {
+        case 0:
+            return {.renderScale = 0.7f,
+                    .shadowMapSize = 0,
+                    .shadowRange = 0,
+                    .shadowTaps = 1,
+                    .drawDistance = 260.f,
+                    .msaa = 0,
+                    .clouds = false};
+        case 1:
+            return {.renderScale = 0.85f,
+                    .shadowMapSize = 1024,
+                    .shadowRange = 70.f,
+                    .shadowTaps = 1,
+                    .drawDistance = 450.f,
+                    .msaa = 0,
+                    .clouds = true};
+        default:
+            return {.renderScale = 1.f,
+                    .shadowMapSize = 2048,
+                    .shadowRange = 110.f,
+                    .shadowTaps = 5,
+                    .drawDistance = 800.f,
+                    .msaa = 4,
+                    .clouds = true};
+    }
+}
+
+SceneRenderer::SceneRenderer(const GlApi& api) : gl(api) {}
+
+SceneRenderer::~SceneRenderer() = default;
+
+bool SceneRenderer::init(std::string& error) {
+    const std::string litFragment = std::string(shaders::LightingCommon) + shaders::LitFragment;
+    const std::string waterFragment = std::string(shaders::LightingCommon) + shaders::WaterFragment;
+    struct Build {
+        Program* program;
+        const char* vertex;
+        std::string fragment;
+        std::vector<std::string> defines;
+        const char* name;
+    };
+    const Build builds[] = {
+        {&lit_, shaders::LitVertex, litFragment, {}, "lit"},
+        {&litShadowed_, shaders::LitVertex, litFragment, {"SHADOWS"}, "lit+shadows"},
+        {&terrain_, shaders::LitVertex, litFragment, {"TERRAIN"}, "terrain"},
+        {&terrainShadowed_,
+         shaders::LitVertex,
+         litFragment,
+         {"TERRAIN", "SHADOWS"},
+         "terrain+shadows"},
+        {&water_, shaders::LitVertex, waterFragment, {}, "water"},
+        {&waterShadowed_, shaders::LitVertex, waterFragment, {"SHADOWS"}, "water+shadows"},
+        {&depth_, shaders::DepthVertex, shaders::DepthFragment, {}, "depth"},
+        {&sky_, shaders::SkyVertex, shaders::SkyFragment, {}, "sky"},
+        {&particles_, shaders::ParticleVertex, shaders::ParticleFragment, {}, "particles"},
+        {&blob_, shaders::LitVertex, shaders::BlobFragment, {}, "blob"},
+    };
+    for (const Build& b : builds) {
+        *b.program = Program(gl);
+        std::string why;
+        if (!b.program->build(b.vertex, b.fragment, b.defines, why)) {
+            error = std::string("the ") + b.name + " shader does not build: " + why;
+            if (b.defines.size() &&
+                std::find(b.defines.begin(), b.defines.end(), "SHADOWS") != b.defines.end()) {
+                // Shadows are a feature to lose, not a reason to draw nothing.
+                log::warning("window: " + error + "; drawing without shadows");
+                shadowsSupported_ = false;
+                error.clear();
+                continue;
+            }
+            return false;
+        }
+    }
+    shapes_[size_t(MeshShape::Box)] = GpuMesh::upload(gl, shapes::box());
+    shapes_[size_t(MeshShape::Sphere)] = GpuMesh::upload(gl, shapes::sphere());
+    shapes_[size_t(MeshShape::Cylinder)] = GpuMesh::upload(gl, shapes::cylinder());
+    shapes_[size_t(MeshShape::Capsule)] = GpuMesh::upload(gl, shapes::capsule());
+    shapes_[size_t(MeshShape::Cone)] = GpuMesh::upload(gl, shapes::cone());
+    shapes_[size_t(MeshShape::Plane)] = GpuMesh::upload(gl, shapes::plane());
+    const MeshData wheelMesh = shapes::wheel();
+    shapes_[size_t(MeshShape::Wheel)] = GpuMesh::upload(gl, wheelMesh);
+    wheel_ = GpuMesh::upload(gl, wheelMesh);
+    const MeshData treeMesh = shapes::tree(), rockMesh = shapes::rock();
+    shapes_[size_t(MeshShape::Tree)] = GpuMesh::upload(gl, treeMesh);
+    shapes_[size_t(MeshShape::Rock)] = GpuMesh::upload(gl, rockMesh);
+    for (size_t i = 0; i < shapes_.size(); ++i) {
+        shapeCentre_[i] = {0, 0, 0};
+        shapeHalf_[i] = {0.5f, 0.5f, 0.5f};
+    }
+    shapeHalf_[size_t(MeshShape::Capsule)] = {0.5f, 1.f, 0.5f};
+    shapeHalf_[size_t(MeshShape::Plane)] = {0.5f, 0.01f, 0.5f};
+    shapeCentre_[size_t(MeshShape::Tree)] = {0, 0.5f, 0};
+
+    MeshData tri;
+    tri.addVertex({-1, -1, 0}, {0, 0, 1}, 0, 0);
+    tri.addVertex({3, -1, 0}, {0, 0, 1}, 2, 0);
+    tri.addVertex({-1, 3, 0}, {0, 0, 1}, 0, 2);
+    tri.addTriangle(0, 1, 2);
+    fullScreen_ = GpuMesh::upload(gl, tri);
+    blobQuad_ = GpuMesh::upload(gl, shapes::plane());
+    particleBlend_ = GpuMesh::dynamic(gl);
+    particleAdd_ = GpuMesh::dynamic(gl);
+
+    for (size_t i = 0; i < surfaces_.size(); ++i) {
+        const auto kind = SurfaceTexture(i);
+        const int size = kind == SurfaceTexture::None || kind == SurfaceTexture::Water ? 4 : 256;
+        surfaces_[i] = Texture::fromPicture(gl, makeSurfaceTexture(kind, size), {});
+    }
+    waterNormals_ = Texture::fromPicture(gl, makeWaterNormals(128), {});
+    clouds_ = Texture::fromPicture(gl, makeClouds(256), {});
+    ready_ = true;
+    return true;
+}
+
+void SceneRenderer::setQuality(int level) {
+    level_ = level;
+    quality_ = qualitySettings(level);
+    if (!shadowsSupported_)
+        quality_.shadowMapSize = 0;
+    if (!msaaSupported_ || gl.maxSamples < 2)
+        quality_.msaa = 0;
+    quality_.msaa = std::min(quality_.msaa, std::max(gl.maxSamples, 0));
+    shadow_.release();
+    scene_.release();
+    resolve_.release();
+}
+
+Mat4 SceneRenderer::renderMatrix(GameObject& o) {
+    if (auto it = matrices_.find(&o); it != matrices_.end())
+        return it->second;
+    Mat4 m;
+    const Transform& t = o.transform();
+    auto* rb = o.getComponent<Rigidbody>();
+    if (rb && rb->enabled() && rb->inWorld())
+        m = Mat4::trs(rb->renderPosition(), rb->renderRotation(), t.lossyScale());
+    else if (o.parent())
+        m = renderMatrix(*o.parent()) *
+            Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+    else
+        m = Mat4::trs(t.localPosition(), t.localRotation(), t.localScale());
+    matrices_.emplace(&o, m);
+    return m;
+}
+
+void SceneRenderer::ensureTargets(int width, int height) {
+    const int sw = std::max(1, int(std::lround(float(width) * quality_.renderScale)));
+    const int sh = std::max(1, int(std::lround(float(height) * quality_.renderScale)));
+    const bool offscreen = sw != width || sh != height || quality_.msaa > 1;
+    if (!offscreen) {
+        scene_.release();
+        resolve_.release();
+        return;
+    }
+    if (!scene_.valid() || scene_.width() != sw || scene_.height() != sh) {
+        if (!scene_.create(gl, sw, sh, quality_.msaa)) {
+            if (quality_.msaa > 1) {
+                log::warning("window: the driver refuses " + std::to_string(quality_.msaa) +
+                             "x multisampling; drawing without it");
+                msaaSupported_ = false;
+                quality_.msaa = 0;
+                if (!scene_.create(gl, sw, sh, 0))
+                    scene_.release();
+            }
+        }
+        resolve_.release();
+    }
+    if (quality_.msaa > 1 && scene_.valid() && !resolve_.valid())
+        resolve_.create(gl, sw, sh, 0);
+}
+
+SceneRenderer::TerrainCache& SceneRenderer::terrainCache(const Terrain& terrain) {
+    TerrainCache& cache = terrains_[&terrain];
+    const std::vector<float>& h = terrain.samples();
+    uint64_t sig = 1469598103934665603ull;
+    auto mix = [&](uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
+    mix(uint64_t(terrain.width));
+    mix(uint64_t(terrain.depth));
+    uint32_t bits = 0;
+    std::memcpy(&bits, &terrain.cellSize, 4);
+    mix(bits);
+    mix(h.size());
+    mix(terrain.flattenAt.size());
+    const size_t stride = std::max<size_t>(1, h.size() / 2048);
+    for (size_t i = 0; i < h.size(); i += stride) {
+        std::memcpy(&bits, &h[i], 4);
+        mix(bits);
+    }
+    if (cache.terrain.get() != &terrain || cache.signature != sig) {
+        cache.terrain = const_cast<Terrain*>(&terrain);
+        cache.signature = sig;
+        cache.chunks.clear();
+        for (TerrainChunkData& data : buildTerrainChunks(terrain))
+            cache.chunks.push_back({GpuMesh::upload(gl, data.mesh), data.centre, data.radius});
+    }
+    cache.used = true;
+    return cache;
+}
+
+SceneRenderer::VehicleCache& SceneRenderer::vehicleCache(const VehicleVisual& v) {
+    char key[160];
+    std::snprintf(key, sizeof key, "%d/%.3f/%.3f/%.3f/%.3f/%.3f", int(v.style),
+                  double(v.wheelRadius), double(v.wheelWidth), double(v.track), double(v.wheelBase),
+                  double(v.wheelY));
+    auto& slot = vehicles_[key];
+    if (!slot) {
+        VehicleModel model = buildVehicleModel(shapeOf(v));
+        slot = std::make_unique<VehicleCache>();
+        slot->body = GpuMesh::upload(gl, model.body);
+        slot->lamps = GpuMesh::upload(gl, model.lamps);
+        slot->wheelCentres = model.wheelCentres;
+        slot->wheelRadius = model.wheelRadius;
+        slot->wheelWidth = model.wheelWidth;
+        const Vec3 lo = model.body.boundsMin(), hi = model.body.boundsMax();
+        slot->extent = std::max((hi - lo).length() * 0.5f + 0.5f, 1.f);
+    }
+    return *slot;
+}
+
+void SceneRenderer::addShape(GameObject& object, const MeshRenderer& mr, const Mat4& model,
+                             Vec3 scale, Vec3 cameraPos, const Frustum& frustum,
+                             float drawDistance) {
+    (void)object;
+    const size_t s = size_t(mr.shape);
+    Item it;
+    it.mesh = &shapes_[s];
+    it.model = model;
+    it.scale = {std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
+    it.color = mr.color;
+    it.accent = mr.color;
+    it.texture = mr.texture;
+    it.texScale = 1.f / std::max(0.01f, mr.textureSize);
+    it.emissive = mr.emissive;
+    it.castShadow = mr.castShadows && !mr.emissive;
+    it.gloss = mr.texture == SurfaceTexture::Paint   ? 0.6f
+               : mr.texture == SurfaceTexture::Water ? 0.f
+               : mr.texture == SurfaceTexture::Rock  ? 0.08f
+                                                     : 0.f;
+    it.centre = model.transformPoint(shapeCentre_[s]);
+    const Vec3 h = shapeHalf_[s];
+    it.radius = Vec3{h.x * it.scale.x, h.y * it.scale.y, h.z * it.scale.z}.length();
+    it.distance = distance(it.centre, cameraPos);
+    if (it.distance - it.radius > drawDistance || !frustum.intersectsSphere(it.centre, it.radius)) {
+        ++stats_.culled;
+        return;
+    }
+    if (mr.texture == SurfaceTexture::Water)
+        water_items_.push_back(it);
+    else if (mr.color.a < 0.999f)
+        transparent_.push_back(it);
+    else
+        opaque_.push_back(it);
+}
+
+void SceneRenderer::addTerrain(GameObject& object, const MeshRenderer& mr, const Mat4& model,
+                               Vec3 cameraPos, const Frustum& frustum, float drawDistance) {
+    Terrain* terrain = enabledOn<Terrain>(object);
+    if (!terrain)
+        return;
+    TerrainCache& cache = terrainCache(*terrain);
+    // The physics world ignores a terrain's scale; so does its picture.
+    const Vec3 s = object.transform().lossyScale();
+    const Mat4 unscaled =
+        model * Mat4::scaling({1.f / (s.x == 0 ? 1 : s.x), 1.f / (s.y == 0 ? 1 : s.y),
+                               1.f / (s.z == 0 ? 1 : s.z)});
+    for (const TerrainChunk& chunk : cache.chunks) {
+        Item it;
+        it.mesh = &chunk.mesh;
+        it.model = unscaled;
+        it.color = mr.texture == SurfaceTexture::None ? Color{0.45f, 0.62f, 0.3f, 1} : mr.color;
+        it.texture = mr.texture;
+        it.texScale = 1.f / std::max(0.01f, mr.textureSize);
+        it.terrain = true;
+        it.castShadow = mr.castShadows;
+        it.centre = unscaled.transformPoint(chunk.centre);
+        it.radius = chunk.radius;
+        it.distance = distance(it.centre, cameraPos);
+        if (it.distance - it.radius > drawDistance ||
+            !frustum.intersectsSphere(it.centre, it.radius)) {
+            ++stats_.culled;
+            continue;
+        }
+        terrainItems_.push_back(it);
+    }
+}
+
+void SceneRenderer::addVehicle(GameObject& object, VehicleVisual& v, const Mat4& model,
+                               Vec3 cameraPos, const Frustum& frustum, float drawDistance,
+                               float dt) {
+    (void)dt;
+    VehicleCache& vc = vehicleCache(v);
+    const Vec3 pos = column(model, 3);
+    VehicleMotion& motion = motion_[&v];
+    if (motion.visual.get() != &v) {
+        motion = VehicleMotion{};
+        motion.visual = &v;
+        motion.lastPosition = pos;
+    }
+    motion.seen = true;
+    const Vec3 forward = model.transformVector(Vec3::forward()).normalized();
+    const float travelled = dot(pos - motion.lastPosition, forward);
+    motion.lastPosition = pos;
+    motion.spin =
+        std::fmod(motion.spin + travelled / std::max(0.05f, vc.wheelRadius[1]) * Rad2Deg, 360.f);
+
+    const float d = distance(pos, cameraPos);
+    if (d - vc.extent > drawDistance || !frustum.intersectsSphere(pos, vc.extent)) {
+        ++stats_.culled;
+        return;
+    }
+    const Vec3 s = object.transform().lossyScale();
+    Item body;
+    body.mesh = &vc.body;
+    body.model = model;
+    body.scale = s;
+    body.color = v.bodyColor;
+    body.accent = v.accentColor;
+    body.texture = SurfaceTexture::Paint;
+    body.texScale = 0.5f;
+    body.gloss = 0.55f;
+    body.centre = pos;
+    body.radius = vc.extent;
+    body.distance = d;
+    opaque_.push_back(body);
+    Item lamps = body;
+    lamps.mesh = &vc.lamps;
+    lamps.color = {1, 1, 1, 1};
+    lamps.texture = SurfaceTexture::None;
+    lamps.gloss = 0;
+    lamps.emissive = v.lamps;
+    lamps.castShadow = false;
+    opaque_.push_back(lamps);
+
+    const auto poses = controllerWheelPoses(object);
+    for (size_t i = 0; i < 4; ++i) {
+        Item w;
+        w.mesh = &wheel_;
+        w.color = RimColor;
+        w.accent = RimColor;
+        w.texture = SurfaceTexture::None;
+        w.gloss = 0.15f;
+        const float r = poses ? (*poses)[i].radius : vc.wheelRadius[i];
+        const Vec3 size{vc.wheelWidth, r * 2, r * 2};
+        if (poses) {
+            w.model = Mat4::trs((*poses)[i].position, (*poses)[i].rotation,
+                                {size.x * s.x, size.y * s.y, size.z * s.z});
+        } else {
+            const float spin = motion.spin * vc.wheelRadius[1] / std::max(0.05f, vc.wheelRadius[i]);
+            w.model =
+                model * Mat4::trs(vc.wheelCentres[i], Quat::angleAxis(spin, Vec3::right()), size);
+        }
+        w.scale = {size.x * s.x, size.y * s.y, size.z * s.z};
+        w.centre = column(w.model, 3);
+        w.radius = r * std::max(s.x, std::max(s.y, s.z)) * 1.1f;
+        w.distance = d;
+        opaque_.push_back(w);
+    }
+    if (quality_.shadowMapSize == 0) {
+        // A soft dark patch on the ground under the body.
+        float lowest = 1e9f;
+        for (size_t i = 0; i < 4; ++i)
+            lowest = std::min(lowest, vc.wheelCentres[i].y - vc.wheelRadius[i]);
+        const Vec3 up = model.transformVector(Vec3::up()).normalized();
+        const Quat yaw = Quat::lookRotation(Vec3{forward.x, 0, forward.z}, Vec3::up());
+        const Vec3 ground = model.transformPoint({0, lowest, 0});
+        Blob b;
+        b.model = Mat4::trs(ground + Vec3{0, 0.04f, 0}, yaw,
+                            {(v.track + 0.9f) * s.x, 1, (v.wheelBase + 2.2f) * s.z});
+        if (up.y > 0.3f)
+            blobs_.push_back(b);
+    }
+}
+
+void SceneRenderer::collect(Engine& engine, Vec3 cameraPos, const Frustum& frustum,
+                            float drawDistance) {
+    const float dt = engine.time().deltaTime();
+    engine.forEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy())
+            return;
+        if (auto* mr = enabledOn<MeshRenderer>(o)) {
+            const Mat4 m = renderMatrix(o);
+            if (mr->shape == MeshShape::Terrain)
+                addTerrain(o, *mr, m, cameraPos, frustum, drawDistance);
+            else
+                addShape(o, *mr, m, o.transform().lossyScale(), cameraPos, frustum, drawDistance);
+        }
+        if (auto* vv = enabledOn<VehicleVisual>(o))
+            addVehicle(o, *vv, renderMatrix(o), cameraPos, frustum, drawDistance, dt);
+        for (ParticleEmitter* pe : o.getComponents<ParticleEmitter>()) {
+            if (!pe->enabled())
+                continue;
+            const Mat4 m = renderMatrix(o);
+            const Vec3 sc = o.transform().lossyScale();
+            emitterPoses_.push_back({pe, column(m, 3),
+                                     m.transformVector(Vec3::forward()).normalized(),
+                                     m.transformVector(Vec3::up()).normalized(),
+                                     (std::fabs(sc.x) + std::fabs(sc.y) + std::fabs(sc.z)) / 3.f});
+        }
+    });
+    particleField_.update(emitterPoses_, dt);
+}
+
+void SceneRenderer::bindSurface(const Program& p, SurfaceTexture texture, bool terrain) const {
+    (void)p;
+    if (terrain) {
+        surfaces_[size_t(texture == SurfaceTexture::None ? SurfaceTexture::Grass : texture)].bind(
+            SurfaceUnit);
+        surfaces_[size_t(SurfaceTexture::Ground)].bind(GroundUnit);
+        surfaces_[size_t(SurfaceTexture::Rock)].bind(RockUnit);
+    } else {
+        surfaces_[size_t(texture)].bind(SurfaceUnit);
+    }
+}
+
+void SceneRenderer::drawItems(const std::vector<Item>& items, const Program& p, bool terrain) {
+    SurfaceTexture bound = SurfaceTexture(255);
+    for (const Item& it : items) {
+        if (it.texture != bound) {
+            bindSurface(p, it.texture, terrain);
+            bound = it.texture;
+        }
+        p.setMatrix("uModel", it.model.data());
+        p.setMatrix("uNormalMatrix", normalMatrix(it.model).data());
+        p.set("uScale", it.scale.x, it.scale.y, it.scale.z);
+        p.set("uColor", it.color.r, it.color.g, it.color.b, it.color.a);
+        p.set("uAccent", it.accent.r, it.accent.g, it.accent.b);
+        p.set("uTexScale", it.texScale);
+        p.set("uEmissive", it.emissive ? 1.f : 0.f);
+        p.set("uGloss", it.gloss);
+        it.mesh->draw();
+        ++stats_.drawCalls;
+    }
+}
+
+void SceneRenderer::drawShadowMap(const Mat4& lightViewProj) {
+    gl.BindFramebuffer(GL_FRAMEBUFFER, shadow_.framebuffer());
+    gl.Viewport(0, 0, shadow_.width(), shadow_.height());
+    gl.DepthMask(GL_TRUE);
+    gl.Clear(GL_DEPTH_BUFFER_BIT);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Enable(GL_POLYGON_OFFSET_FILL);
+    gl.PolygonOffset(1.6f, 3.f);
+    depth_.use();
+    depth_.setMatrix("uViewProj", lightViewProj.data());
+    const Frustum lightFrustum = Frustum::fromMatrix(lightViewProj);
+    auto cast = [&](const std::vector<Item>& items) {
+        for (const Item& it : items) {
+            if (!it.castShadow || !lightFrustum.intersectsSphere(it.centre, it.radius))
+                continue;
+            depth_.setMatrix("uModel", it.model.data());
+            it.mesh->draw();
+            ++stats_.drawCalls;
+        }
+    };
+    cast(opaque_);
+    cast(terrainItems_);
+    gl.Disable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::draw(Engine& engine, int width, int height) {
+    stats_ = {};
+    if (engine.app().qualityLevel() != level_)
+        setQuality(engine.app().qualityLevel());
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.Viewport(0, 0, width, height);
+    gl.DepthMask(GL_TRUE);
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!ready_ || width <= 0 || height <= 0) {
+        gl.ClearColor(0, 0, 0, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+
+    // The drawing camera, the sun and the sky.
+    Camera* camera = nullptr;
+    const Light* light = nullptr;
+    const Environment* environment = nullptr;
+    engine.forEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy())
+            return;
+        if (auto* c = enabledOn<Camera>(o); c && (!camera || c->depth > camera->depth))
+            camera = c;
+        if (!light)
+            light = enabledOn<Light>(o);
+        if (!environment)
+            environment = enabledOn<Environment>(o);
+    });
+    if (camera)
+        if (auto* own = enabledOn<Environment>(camera->gameObject()))
+            environment = own;
+    stats_.hadCamera = camera != nullptr;
+    matrices_.clear();
+    opaque_.clear();
+    terrainItems_.clear();
+    water_items_.clear();
+    transparent_.clear();
+    blobs_.clear();
+    emitterPoses_.clear();
+    if (!camera) {
+        gl.ClearColor(0, 0, 0, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    static const Environment DefaultEnvironment;
+    static const Light DefaultLight;
+    const Environment& env = environment ? *environment : DefaultEnvironment;
+    const Light& sun = light ? *light : DefaultLight;
+    const Vec3 sunDir = light ? light->transform().forward().normalized()
+                              : Vec3{-0.35f, -0.78f, 0.52f}.normalized();
+    const Vec3 sunColor = rgb(sun.color) * sun.intensity;
+    const Vec3 ambientSky = rgb(sun.ambient);
+    const Vec3 ambientGround =
+        Vec3{ambientSky.x * 0.55f, ambientSky.y * 0.5f, ambientSky.z * 0.45f};
+
+    const Mat4 camMatrix = renderMatrix(camera->gameObject());
+    const Vec3 eye = column(camMatrix, 3);
+    const Vec3 forward = camMatrix.transformVector(Vec3::forward()).normalized();
+    const Vec3 up = camMatrix.transformVector(Vec3::up()).normalized();
+    const Vec3 right = cross(up, forward).normalized();
+    const float nearZ = std::max(0.01f, camera->nearClip);
+    const float drawDistance = std::min(camera->farClip, quality_.drawDistance);
+    const float farZ = std::max(nearZ + 0.1f, drawDistance);
+    const float aspect = float(width) / float(std::max(1, height));
+    const Mat4 view = Mat4::view(eye, Quat::lookRotation(forward, up));
+    const Mat4 proj =
+        Mat4::perspective(std::clamp(camera->fieldOfView, 1.f, 179.f), aspect, nearZ, farZ);
+    const Mat4 viewProj = proj * view;
+    const Frustum frustum = Frustum::fromMatrix(viewProj);
+
+    // Fog thick enough at the draw distance that nothing pops in at its edge.
+    float fogMode = float(int(env.fogMode));
+    float fogStart = env.fogStart, fogEnd = std::min(env.fogEnd, drawDistance);
+    float fogDensity = env.fogDensity;
+    if (env.fogMode == FogMode::Linear)
+        fogStart = std::min(fogStart, fogEnd * 0.7f);
+    if (env.fogMode == FogMode::Exponential)
+        fogDensity = std::max(fogDensity, 3.f / drawDistance);
+
+    collect(engine, eye, frustum, drawDistance);
+    for (auto it = motion_.begin(); it != motion_.end();) {
+        if (!it->second.seen || !it->second.visual)
+            it = motion_.erase(it);
+        else
+            (it->second.seen = false, ++it);
+    }
+    for (auto it = terrains_.begin(); it != terrains_.end();) {
+        if (!it->second.used || !it->second.terrain)
+            it = terrains_.erase(it);
+        else
+            (it->second.used = false, ++it);
+    }
+    stats_.solids = int(opaque_.size() + terrainItems_.size());
+
+    // Sun shadows.
+    Mat4 shadowMatrix;
+    const bool shadows = quality_.shadowMapSize > 0 && sun.shadows && shadowsSupported_;
+    if (shadows) {
+        if (!shadow_.valid() && !shadow_.createShadowMap(gl, quality_.shadowMapSize)) {
+            log::warning(
+                "window: the driver has no depth textures for shadows; drawing without them");
+            shadowsSupported_ = false;
+        }
+    }
+    const bool useShadows = shadows && shadow_.valid();
+    if (useShadows) {
+        const float range = quality_.shadowRange;
+        const float half = range * 0.6f;
+        const Quat lightRot =
+            Quat::lookRotation(sunDir, std::fabs(sunDir.y) > 0.99f ? Vec3::forward() : Vec3::up());
+        Vec3 centre = eye + forward * (range * 0.45f);
+        // Snap the centre to whole shadow-map texels in the light's frame, so the shadows' edges
+        // do not crawl as the camera moves.
+        const Mat4 lightView0 = Mat4::view({0, 0, 0}, lightRot);
+        Vec3 lc = lightView0.transformPoint(centre);
+        const float texel = 2 * half / float(quality_.shadowMapSize);
+        lc.x = std::floor(lc.x / texel) * texel;
+        lc.y = std::floor(lc.y / texel) * texel;
+        centre = lightView0.inverse().transformPoint(lc);
+        const Mat4 lightView = Mat4::view(centre, lightRot);
+        const Mat4 lightProj = Mat4::orthographic(-half, half, -half, half, -400.f, 400.f);
+        const Mat4 lightViewProj = lightProj * lightView;
+        drawShadowMap(lightViewProj);
+        Mat4 bias = Mat4::translation({0.5f, 0.5f, 0.5f}) * Mat4::scaling({0.5f, 0.5f, 0.5f});
+        shadowMatrix = bias * lightViewProj;
+    }
+
+    ensureTargets(width, height);
+    const bool offscreen = scene_.valid();
+    const int vw = offscreen ? scene_.width() : width, vh = offscreen ? scene_.height() : height;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, offscreen ? scene_.framebuffer() : 0);
+    gl.Viewport(0, 0, vw, vh);
+    gl.DepthMask(GL_TRUE);
+    const Color clear = camera->clearMode == CameraClear::Color ? camera->clearColor : env.fogColor;
+    gl.ClearColor(clear.r, clear.g, clear.b, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const float time = float(engine.time().realTime());
+    auto frameUniforms = [&](const Program& p) {
+        p.use();
+        p.setMatrix("uViewProj", viewProj.data());
+        p.set("uSunDir", sunDir.x, sunDir.y, sunDir.z);
+        p.set("uSunColor", sunColor.x, sunColor.y, sunColor.z);
+        p.set("uAmbientSky", ambientSky.x, ambientSky.y, ambientSky.z);
+        p.set("uAmbientGround", ambientGround.x, ambientGround.y, ambientGround.z);
+        p.set("uCameraPos", eye.x, eye.y, eye.z);
+        p.set("uFogColor", env.fogColor.r, env.fogColor.g, env.fogColor.b);
+        p.set("uFog", fogMode, fogStart, fogEnd, fogDensity);
+        p.setMatrix("uShadowMatrix", shadowMatrix.data());
+        p.set("uShadowTexel", useShadows ? 1.f / float(shadow_.width()) : 0.f);
+        p.set("uShadowTaps", float(quality_.shadowTaps));
+        p.set("uTex", SurfaceUnit);
+        p.set("uTexGround", GroundUnit);
+        p.set("uTexRock", RockUnit);
+        p.set("uShadowMap", ShadowUnit);
+        p.set("uNormals", NormalsUnit);
+        p.set("uClouds", CloudsUnit);
+        p.set("uTime", time);
+        p.set("uSkyTop", env.skyTop.r, env.skyTop.g, env.skyTop.b);
+        p.set("uSkyHorizon", env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b);
+    };
+    if (useShadows) {
+        gl.ActiveTexture(GL_TEXTURE0 + ShadowUnit);
+        gl.BindTexture(GL_TEXTURE_2D, shadow_.depthTexture());
+    }
+
+    // Solids, near to far so the depth test saves the most work.
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.Disable(GL_BLEND);
+    gl.Enable(GL_CULL_FACE);
+    gl.CullFace(GL_BACK);
+    gl.FrontFace(GL_CW);
+    auto nearFirst = [](const Item& a, const Item& b) { return a.distance < b.distance; };
+    std::sort(opaque_.begin(), opaque_.end(), nearFirst);
+    std::sort(terrainItems_.begin(), terrainItems_.end(), nearFirst);
+    const Program& solid = useShadows ? litShadowed_ : lit_;
+    frameUniforms(solid);
+    // Planes and other open shapes are seen from both sides.
+    gl.Disable(GL_CULL_FACE);
+    drawItems(opaque_, solid, false);
+    gl.Enable(GL_CULL_FACE);
+    if (!terrainItems_.empty()) {
+        const Program& tp = useShadows ? terrainShadowed_ : terrain_;
+        frameUniforms(tp);
+        drawItems(terrainItems_, tp, true);
+    }
+
+    // The sky fills what the solids left.
+    if (camera->clearMode == CameraClear::Sky) {
+        gl.Disable(GL_CULL_FACE);
+        gl.DepthMask(GL_FALSE);
+        sky_.use();
+        const Mat4 inv = viewProj.inverse();
+        sky_.setMatrix("uInvViewProj", inv.data());
+        sky_.set("uCameraPos", eye.x, eye.y, eye.z);
+        sky_.set("uSkyTop", env.skyTop.r, env.skyTop.g, env.skyTop.b);
+        sky_.set("uSkyHorizon", env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b);
+        sky_.set("uSkyGround", env.skyGround.r, env.skyGround.g, env.skyGround.b);
+        sky_.set("uFogColor", env.fogColor.r, env.fogColor.g, env.fogColor.b);
+        sky_.set("uSunDir", sunDir.x, sunDir.y, sunDir.z);
+        sky_.set("uSunColor", sunColor.x, sunColor.y, sunColor.z);
+        sky_.set("uCloudiness", quality_.clouds ? std::clamp(env.clouds, 0.f, 1.f) : 0.f);
+        sky_.set("uTime", time);
+        sky_.set("uClouds", CloudsUnit);
+        clouds_.bind(CloudsUnit);
+        fullScreen_.draw();
+        ++stats_.drawCalls;
+    }
+
+    // See-through things, far to near.
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.DepthMask(GL_FALSE);
+    gl.Disable(GL_CULL_FACE);
+    if (!blobs_.empty()) {
+        gl.Enable(GL_POLYGON_OFFSET_FILL);
+        gl.PolygonOffset(-2.f, -4.f);
+        frameUniforms(blob_);
+        blob_.set("uStrength", 0.55f);
+        for (const Blob& b : blobs_) {
+            blob_.setMatrix("uModel", b.model.data());
+            blob_.setMatrix("uNormalMatrix", normalMatrix(b.model).data());
+            blobQuad_.draw();
+            ++stats_.drawCalls;
+        }
+        gl.Disable(GL_POLYGON_OFFSET_FILL);
+    }
+    auto farFirst = [](const Item& a, const Item& b) { return a.distance > b.distance; };
+    if (!water_items_.empty()) {
+        std::sort(water_items_.begin(), water_items_.end(), farFirst);
+        const Program& wp = useShadows ? waterShadowed_ : water_;
+        frameUniforms(wp);
+        waterNormals_.bind(NormalsUnit);
+        for (const Item& it : water_items_) {
+            wp.setMatrix("uModel", it.model.data());
+            wp.setMatrix("uNormalMatrix", normalMatrix(it.model).data());
+            wp.set("uScale", it.scale.x, it.scale.y, it.scale.z);
+            // Water tinted by its material; a plain white one gets a river's blue-green.
+            Color c = it.color;
+            if (c.r > 0.95f && c.g > 0.95f && c.b > 0.95f)
+                c = {0.1f, 0.36f, 0.42f, c.a};
+            wp.set("uColor", c.r, c.g, c.b, std::min(c.a, 0.85f));
+            it.mesh->draw();
+            ++stats_.drawCalls;
+        }
+    }
+    if (!transparent_.empty()) {
+        std::sort(transparent_.begin(), transparent_.end(), farFirst);
+        frameUniforms(solid);
+        drawItems(transparent_, solid, false);
+    }
+
+    // Particles: blended puffs, then glowing flames added on top.
+    MeshData blended, additive;
+    particleField_.buildQuads(right, up, eye, blended, additive);
+    stats_.particles = particleField_.particleCount();
+    if (!blended.empty() || !additive.empty()) {
+        particles_.use();
+        particles_.setMatrix("uViewProj", viewProj.data());
+        particles_.set("uCameraPos", eye.x, eye.y, eye.z);
+        particles_.set("uFogColor", env.fogColor.r, env.fogColor.g, env.fogColor.b);
+        particles_.set("uFog", fogMode, fogStart, fogEnd, fogDensity);
+        if (!blended.empty()) {
+            particleBlend_.update(blended);
+            particleBlend_.draw();
+            ++stats_.drawCalls;
+        }
+        if (!additive.empty()) {
+            gl.BlendFunc(GL_SRC_ALPHA, GL_ONE);
+            particleAdd_.update(additive);
+            particleAdd_.draw();
+            ++stats_.drawCalls;
+        }
+    }
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_BLEND);
+    gl.BindVertexArray(0);
+
+    if (offscreen) {
+        GLuint source = scene_.framebuffer();
+        if (scene_.samples() > 1 && resolve_.valid()) {
+            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
+            gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.framebuffer());
+            gl.BlitFramebuffer(0, 0, vw, vh, 0, 0, vw, vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            source = resolve_.framebuffer();
+        }
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.BlitFramebuffer(0, 0, vw, vh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                           vw == width && vh == height ? GL_NEAREST : GL_LINEAR);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    gl.Viewport(0, 0, width, height);
+}
+
+}  // namespace mudlark::platform::window

@@ -1,0 +1,92 @@
+#include "platform/window/TerrainMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/Terrain.h"
+
+namespace mudlark::platform::window {
+
+std::vector<TerrainChunkData> buildTerrainChunks(const Terrain& terrain, int chunkCells) {
+    std::vector<TerrainChunkData> out;
+    const std::vector<float>& h = terrain.samples();
+    const int w = terrain.width, d = terrain.depth;
+    if (h.empty() || w < 2 || d < 2 || size_t(w) * size_t(d) != h.size())
+        return out;
+    const float cs = terrain.cellSize;
+    auto at = [&](int x, int z) {
+        return h[size_t(std::clamp(z, 0, d - 1)) * size_t(w) + size_t(std::clamp(x, 0, w - 1))];
+    };
+    auto normalAt = [&](int x, int z) {
+        const float dx = (at(x + 1, z) - at(x - 1, z)) / (2 * cs);
+        const float dz = (at(x, z + 1) - at(x, z - 1)) / (2 * cs);
+        return Vec3{-dx, 1, -dz}.normalized();
+    };
+    // Worn ground around the flattened points: 0 on the track, 1 away from it.
+    auto grassAt = [&](float lx, float lz) {
+        float g = 1;
+        const float r = std::max(0.5f, terrain.flattenRadius);
+        for (const Vec3& p : terrain.flattenAt) {
+            const float dist = std::hypot(lx - p.x, lz - p.z);
+            const float t = std::clamp((dist - r * 0.45f) / (r * 0.55f), 0.f, 1.f);
+            g = std::min(g, t);
+        }
+        return g;
+    };
+    const int step = std::max(4, chunkCells);
+    for (int z0 = 0; z0 < d - 1; z0 += step)
+        for (int x0 = 0; x0 < w - 1; x0 += step) {
+            const int x1 = std::min(w - 1, x0 + step), z1 = std::min(d - 1, z0 + step);
+            TerrainChunkData c;
+            MeshData& m = c.mesh;
+            const int cols = x1 - x0 + 1;
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) {
+                    const float lx = float(x) * cs, lz = float(z) * cs;
+                    const uint8_t g = uint8_t(std::lround(255.f * grassAt(lx, lz)));
+                    m.addVertex({lx, at(x, z), lz}, normalAt(x, z), float(x), float(z),
+                                VertexColor{g, 255, 255, 255});
+                }
+            for (int z = z0; z < z1; ++z)
+                for (int x = x0; x < x1; ++x) {
+                    const uint32_t a = uint32_t((z - z0) * cols + (x - x0));
+                    const uint32_t b = a + 1, cc = a + uint32_t(cols), dd = cc + 1;
+                    // Split from (x, z+1) to (x+1, z), as the physics world does.
+                    m.addTriangle(a, cc, b);
+                    m.addTriangle(b, cc, dd);
+                }
+            // Skirts hanging down from the outer edges of the map.
+            auto skirt = [&](int ax, int az, int bx, int bz, Vec3 outward) {
+                const float drop = 30.f;
+                const Vec3 pa{float(ax) * cs, at(ax, az), float(az) * cs};
+                const Vec3 pb{float(bx) * cs, at(bx, bz), float(bz) * cs};
+                const VertexColor col{0, 200, 200, 255};
+                const uint32_t i0 = m.addVertex(pa, outward, 0, 0, col);
+                const uint32_t i1 = m.addVertex(pb, outward, 1, 0, col);
+                const uint32_t i2 = m.addVertex(pb - Vec3{0, drop, 0}, outward, 1, 1, col);
+                const uint32_t i3 = m.addVertex(pa - Vec3{0, drop, 0}, outward, 0, 1, col);
+                m.addTriangle(i0, i1, i2);
+                m.addTriangle(i0, i2, i3);
+            };
+            for (int x = x0; x < x1; ++x) {
+                if (z0 == 0)
+                    skirt(x, 0, x + 1, 0, {0, 0, -1});
+                if (z1 == d - 1)
+                    skirt(x, d - 1, x + 1, d - 1, {0, 0, 1});
+            }
+            for (int z = z0; z < z1; ++z) {
+                if (x0 == 0)
+                    skirt(0, z, 0, z + 1, {-1, 0, 0});
+                if (x1 == w - 1)
+                    skirt(w - 1, z, w - 1, z + 1, {1, 0, 0});
+            }
+            m.fixWinding();
+            const Vec3 lo = m.boundsMin(), hi = m.boundsMax();
+            c.centre = (lo + hi) * 0.5f;
+            c.radius = (hi - lo).length() * 0.5f;
+            out.push_back(std::move(c));
+        }
+    return out;
+}
+
+}  // namespace mudlark::platform::window

@@ -3,9 +3,9 @@
 namespace mudlark {
 
 std::string demoScript() {
-    return R"(# The engine's own scenes: a counter that ticks, and a scene switch.
+    return R"(# From the splash, through the loading screen, to the main menu.
+until scene "Main Menu" 10
 wait 2
-expect scene "Splash"
 quit
 )";
 }

@@ -5,10 +5,12 @@
 #include "crosspromo/Registration.h"
 #include "gameplay/Registration.h"
 #include "menus/Registration.h"
-#include "platform/core/EngineSamples.h"
-#include "platform/scene/Registry.h"
 #include "platform/audio/AudioRegistration.h"
+#include "platform/core/EngineSamples.h"
+#include "platform/physics/PhysicsRegistration.h"
 #include "platform/render/RenderRegistration.h"
+#include "platform/vehicle/VehicleRegistration.h"
+#include "platform/scene/Registry.h"
 #include "platform/ui/UiRegistration.h"
 #include "state/Registration.h"
 
@@ -26,6 +28,8 @@ void registerAllComponents() {
     platform::registerUiComponents(r);
     platform::registerAudioComponents(r);
     platform::registerRenderComponents(r);
+    platform::registerPhysicsComponents(r);
+    platform::registerVehicleComponents(r);
     registerStateComponents(r);
     registerAdsComponents(r);
     registerCrossPromoComponents(r);

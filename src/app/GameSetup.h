@@ -16,9 +16,13 @@ struct RunnerHooks {
     // Each returns false with `why` when it cannot be carried out.
     std::function<bool(platform::GameObject&, std::string& why)> click;
     std::function<bool(platform::GameObject&, bool down, std::string& why)> press;
-    std::function<bool(const std::string& tag, const std::string& name, std::string& why)> enter;
-    std::function<bool(const std::string& tag, std::string& why)> collide;
-    std::function<bool(bool on, std::string& why)> bot;
+    // `vehicle` is the player's vehicle of the scene.
+    std::function<bool(platform::GameObject& vehicle, const std::string& tag,
+                       const std::string& name, std::string& why)>
+        enter;
+    std::function<bool(platform::GameObject& vehicle, const std::string& tag, std::string& why)>
+        collide;
+    std::function<bool(platform::GameObject& vehicle, bool on, std::string& why)> bot;
     std::function<bool(const std::string& outcome, std::string& why)> adRewarded;
     std::function<bool(bool ready, std::string& why)> adInterstitial;
     std::function<void(bool online)> net;

@@ -7,6 +7,7 @@
 #include "platform/log/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/Registry.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace mudlark {
 
@@ -118,6 +119,9 @@ GameObject* ScriptRunner::playerVehicle(std::string& error) {
             return &r->value.asComponent()->gameObject();
         return nullptr;
     }
+    // Scenes without a race controller: the first active vehicle.
+    if (auto* vc = engine_.findObjectOfType<VehicleController>())
+        return &vc->gameObject();
     error = "no player's vehicle in the scene '" + engine_.activeSceneName() + "'";
     return nullptr;
 }
@@ -217,21 +221,30 @@ bool ScriptRunner::step(const ScriptLine& line) {
     if (cmd == "enter") {
         if (!session_.hooks.enter)
             return failLine(line, "physics is not available in this build");
-        if (!session_.hooks.enter(arg(0), line.args.size() > 1 ? arg(1) : "", error))
+        GameObject* vehicle = playerVehicle(error);
+        if (!vehicle)
+            return failLine(line, error);
+        if (!session_.hooks.enter(*vehicle, arg(0), line.args.size() > 1 ? arg(1) : "", error))
             return failLine(line, error);
         return true;
     }
     if (cmd == "collide") {
         if (!session_.hooks.collide)
             return failLine(line, "physics is not available in this build");
-        if (!session_.hooks.collide(arg(0), error))
+        GameObject* vehicle = playerVehicle(error);
+        if (!vehicle)
+            return failLine(line, error);
+        if (!session_.hooks.collide(*vehicle, arg(0), error))
             return failLine(line, error);
         return true;
     }
     if (cmd == "bot") {
         if (!session_.hooks.bot)
             return failLine(line, "the driving bot is not available in this build");
-        if (!session_.hooks.bot(arg(0) == "on", error))
+        GameObject* vehicle = playerVehicle(error);
+        if (!vehicle)
+            return failLine(line, error);
+        if (!session_.hooks.bot(*vehicle, arg(0) == "on", error))
             return failLine(line, error);
         return true;
     }

@@ -6,8 +6,11 @@
 #include "platform/ads/AdMediation.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/net/HttpService.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/vehicle/DrivingBot.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace mudlark {
 
@@ -18,6 +21,58 @@ void installServices(platform::Engine& engine, RunnerHooks& hooks, bool headless
     hooks.net = [&http](bool online) { http.setOnline(online); };
 
     using namespace platform;
+    auto& physics = engine.addService(std::make_unique<PhysicsWorld>(engine));
+    hooks.enter = [&physics](GameObject& vehicle, const std::string& tag, const std::string& name,
+                             std::string& why) {
+        auto centre = physics.triggerCentre(tag, name);
+        if (!centre) {
+            why = "no active trigger volume tagged '" + tag + "'" +
+                  (name.empty() ? std::string() : " named '" + name + "'");
+            return false;
+        }
+        physics.teleport(vehicle, *centre);
+        return true;
+    };
+    hooks.collide = [&engine, &physics](GameObject& vehicle, const std::string& tag,
+                                        std::string& why) {
+        GameObject* other = engine.findWithTag(tag);
+        if (!other) {
+            why = "no active object tagged '" + tag + "'";
+            return false;
+        }
+        if (!physics.simulateCollisionBegin(vehicle, *other)) {
+            why = "the vehicle or " + other->path() + " has no collider";
+            return false;
+        }
+        return true;
+    };
+    hooks.bot = [&engine](GameObject& vehicle, bool on, std::string& why) {
+        DrivingBot* bot = nullptr;
+        auto* controller = vehicle.getComponent<VehicleController>();
+        engine.forEachObject([&](GameObject& o) {
+            for (auto* b : o.getComponents<DrivingBot>()) {
+                if (bot)
+                    return;
+                bool mine = b->vehicle ? b->vehicle.get() == controller : &o == &vehicle;
+                if (mine)
+                    bot = b;
+            }
+        });
+        if (!bot) {
+            if (!on)
+                return true;
+            // A vehicle with no bot of its own gets one; the race gives it the level's route.
+            bot = vehicle.addComponent<DrivingBot>();
+            bot->vehicle = controller;
+            if (!bot->routePoints().empty())
+                return true;
+            why = "the player's vehicle " + vehicle.path() + " has no route to drive";
+            bot->setEnabled(false);
+            return false;
+        }
+        bot->setEnabled(on);
+        return true;
+    };
     auto& ui = engine.addService(std::make_unique<UiSystem>(engine));
     hooks.click = [&ui](GameObject& o, std::string& why) { return ui.click(o, why); };
     hooks.press = [&ui](GameObject& o, bool down, std::string& why) {

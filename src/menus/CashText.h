@@ -43,11 +43,6 @@ public:
     void visit(platform::Visitor& v) override;
     static void visitClass(platform::Visitor& v);
 
-    // Which dialogs are open (for the screens' tests and tools).
-    bool exitOpen() const { return isexit; }
-    bool settingsOpen() const { return issetting; }
-    bool freeCashOpen() const { return isfreecash; }
-
 private:
     void writeCash();
     void applyBackKey();

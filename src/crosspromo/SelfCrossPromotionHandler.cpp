@@ -1,5 +1,6 @@
 #include "crosspromo/SelfCrossPromotionHandler.h"
 
+#include <algorithm>
 #include <any>
 #include <cctype>
 #include <limits>
@@ -124,9 +125,12 @@ std::optional<CrossPromoDescriptor> SelfCrossPromotionHandler::parseResponse(
     const JsonValue list = root[std::string(KEY_APPLIST) + KEY_ANDROID];
     if (!list.isArray())
         return fail();
-    desc.AppsCount = int(list.size());
-    desc.Items.reserve(list.size());
-    for (size_t i = 0; i < list.size(); ++i)
+    // A descriptor is downloaded text: only the first MaxApps entries are taken, so a hostile or
+    // broken list cannot make the window fetch and store an unbounded number of icons.
+    const size_t count = std::min(list.size(), size_t(MaxApps));
+    desc.AppsCount = int(count);
+    desc.Items.reserve(count);
+    for (size_t i = 0; i < count; ++i)
         desc.Items.push_back(parseItem(list.at(i)));
     return desc;
 }
@@ -268,6 +272,12 @@ void SelfCrossPromotionHandler::showIcon(int index) {
     // An icon that is missing or does not decode shows nothing rather than a blank square.
     image->overrideSprite = SelfCrossPromoUtils::GetSprite(engine().app(), index);
     image->setEnabled(!image->overrideSprite.empty());
+    // The window waits hidden until it has an app to show, so a menu without a descriptor (or
+    // offline) shows no empty frame. It opens once a visit: closed with OK, it stays closed.
+    if (!image->overrideSprite.empty() && PromoWindow && !windowOpened_) {
+        windowOpened_ = true;
+        PromoWindow->setActive(true);
+    }
 }
 
 void SelfCrossPromotionHandler::onCreate() {

@@ -44,6 +44,8 @@ public:
     platform::Ref<platform::GameObject> PromoWindow;
 
     // The settings the window reads when it is created.
+    // The most apps a descriptor may promote; later entries are ignored.
+    static constexpr int MaxApps = 32;
     static constexpr const char* DescriptorUrlSetting = "crossPromo.descriptorUrl";
     static constexpr const char* LogOnSetting = "crossPromo.logOn";
     static constexpr const char* StoreDetailsUrlSetting = "storeDetailsUrl";
@@ -84,6 +86,7 @@ private:
     static inline bool _updatesChecked = false;
     int randomNumberofApps = 0;
     std::string id;
+    bool windowOpened_ = false;
 
     void info(const std::string& text) const;
     // Shows the icon of app `index` in PromoImage, or nothing when there is no usable icon.

@@ -113,3 +113,16 @@ TEST(Descriptor, PrintLinesNameEveryValue) {
 
 }  // namespace
 }  // namespace mudlark
+
+TEST(CrossPromoDescriptorLimits, AListLongerThanTheCapIsCutToIt) {
+    std::string apps;
+    for (int i = 0; i < mudlark::SelfCrossPromotionHandler::MaxApps + 10; ++i)
+        apps += std::string(i ? "," : "") +
+                R"({"AppTitle":"A","IconUrl":"http://x/i.png","Id":"id)" + std::to_string(i) +
+                "\"}";
+    auto desc = mudlark::SelfCrossPromotionHandler::parseResponse(
+        R"({"Version":1,"AppsList-Android":[)" + apps + "]}");
+    ASSERT_TRUE(desc);
+    EXPECT_EQ(desc->AppsCount, mudlark::SelfCrossPromotionHandler::MaxApps);
+    EXPECT_EQ(desc->Items.size(), size_t(mudlark::SelfCrossPromotionHandler::MaxApps));
+}

@@ -101,7 +101,7 @@ click )") + PlayBtn +
     EXPECT_EQ(server.requests("/icon/0"), 2);
 }
 
-TEST_F(CrossPromoE2E, WithoutAConnectionTheWindowShowsNothingAndThePlayButtonDoesNothing) {
+TEST_F(CrossPromoE2E, WithoutAConnectionTheWindowStaysHidden) {
     server.setDescriptor(descriptorText(server, 1, apps(2)));
     RunResult r;
     auto urls = run(std::string(R"(
@@ -110,7 +110,8 @@ frames 10
 expect log "SelfCrossPromo: WWW error: offline"
 expect SelfCrossPromotionHandler._currentDesc null
 expect SelfCrossPromotionHandler.PromoImage.enabled false
-click )") + PlayBtn + "\n",
+expect SelfCrossPromotionHandler.PromoWindow.active false
+)"),
                     r);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(urls.empty());

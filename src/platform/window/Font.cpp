@@ -62,7 +62,7 @@ bool FontAtlas::load(const std::string& path, float pixelHeight, std::string& er
         std::vector<int> cps(codepoints.begin(), codepoints.end());
         std::vector<stbtt_packedchar> packed(cps.size());
         stbtt_pack_range range{};
-        range.font_size = pixelHeight;
+        range.font_size = STBTT_POINT_SIZE(pixelHeight);  // em size, like scale_
         range.array_of_unicode_codepoints = cps.data();
         range.num_chars = int(cps.size());
         range.chardata_for_range = packed.data();

@@ -253,14 +253,14 @@ SceneRenderer::TerrainCache& SceneRenderer::terrainCache(const Terrain& terrain)
     return cache;
 }
 
-SceneRenderer::VehicleCache& SceneRenderer::vehicleCache(const VehicleVisual& v) {
+SceneRenderer::VehicleCache& SceneRenderer::vehicleCache(const VehicleShape& v) {
     char key[160];
     std::snprintf(key, sizeof key, "%d/%.3f/%.3f/%.3f/%.3f/%.3f", int(v.style),
                   double(v.wheelRadius), double(v.wheelWidth), double(v.track), double(v.wheelBase),
                   double(v.wheelY));
     auto& slot = vehicles_[key];
     if (!slot) {
-        VehicleModel model = buildVehicleModel(shapeOf(v));
+        VehicleModel model = buildVehicleModel(v);
         slot = std::make_unique<VehicleCache>();
         slot->body = GpuMesh::upload(gl, model.body);
         slot->lamps = GpuMesh::upload(gl, model.lamps);
@@ -344,7 +344,17 @@ void SceneRenderer::addVehicle(GameObject& object, VehicleVisual& v, const Mat4&
                                Vec3 cameraPos, const Frustum& frustum, float drawDistance,
                                float dt) {
     (void)dt;
-    VehicleCache& vc = vehicleCache(v);
+    // With a controller the wheels' measures are the controller's, so body and wheels agree.
+    const std::optional<ControllerWheels> wheels = controllerWheels(object);
+    VehicleShape shape = shapeOf(v);
+    if (wheels) {
+        shape.wheelRadius = wheels->radius;
+        shape.wheelWidth = wheels->width;
+        shape.track = wheels->track;
+        shape.wheelBase = wheels->wheelBase;
+        shape.wheelY = wheels->restY;
+    }
+    VehicleCache& vc = vehicleCache(shape);
     const Vec3 pos = column(model, 3);
     VehicleMotion& motion = motion_[&v];
     if (motion.visual.get() != &v) {
@@ -387,7 +397,6 @@ void SceneRenderer::addVehicle(GameObject& object, VehicleVisual& v, const Mat4&
     lamps.castShadow = false;
     opaque_.push_back(lamps);
 
-    const auto poses = controllerWheelPoses(object);
     for (size_t i = 0; i < 4; ++i) {
         Item w;
         w.mesh = &wheel_;
@@ -395,13 +404,12 @@ void SceneRenderer::addVehicle(GameObject& object, VehicleVisual& v, const Mat4&
         w.accent = RimColor;
         w.texture = SurfaceTexture::None;
         w.gloss = 0.15f;
-        const float r = poses ? (*poses)[i].radius : vc.wheelRadius[i];
+        const float r = vc.wheelRadius[i];
         const Vec3 size{vc.wheelWidth, r * 2, r * 2};
-        if (poses) {
-            w.model = Mat4::trs((*poses)[i].position, (*poses)[i].rotation,
-                                {size.x * s.x, size.y * s.y, size.z * s.z});
+        if (wheels) {
+            w.model = model * Mat4::trs(wheels->position[i], wheels->rotation[i], size);
         } else {
-            const float spin = motion.spin * vc.wheelRadius[1] / std::max(0.05f, vc.wheelRadius[i]);
+            const float spin = motion.spin * vc.wheelRadius[1] / std::max(0.05f, r);
             w.model =
                 model * Mat4::trs(vc.wheelCentres[i], Quat::angleAxis(spin, Vec3::right()), size);
         }
@@ -415,13 +423,14 @@ void SceneRenderer::addVehicle(GameObject& object, VehicleVisual& v, const Mat4&
         // A soft dark patch on the ground under the body.
         float lowest = 1e9f;
         for (size_t i = 0; i < 4; ++i)
-            lowest = std::min(lowest, vc.wheelCentres[i].y - vc.wheelRadius[i]);
+            lowest = std::min(lowest, (wheels ? wheels->position[i].y : vc.wheelCentres[i].y) -
+                                          vc.wheelRadius[i]);
         const Vec3 up = model.transformVector(Vec3::up()).normalized();
         const Quat yaw = Quat::lookRotation(Vec3{forward.x, 0, forward.z}, Vec3::up());
         const Vec3 ground = model.transformPoint({0, lowest, 0});
         Blob b;
         b.model = Mat4::trs(ground + Vec3{0, 0.04f, 0}, yaw,
-                            {(v.track + 0.9f) * s.x, 1, (v.wheelBase + 2.2f) * s.z});
+                            {(shape.track + 0.9f) * s.x, 1, (shape.wheelBase + 2.2f) * s.z});
         if (up.y > 0.3f)
             blobs_.push_back(b);
     }

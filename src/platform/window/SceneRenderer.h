@@ -22,6 +22,7 @@
 #include "platform/window/GlResources.h"
 #include "platform/window/Particles.h"
 #include "platform/window/RenderMath.h"
+#include "platform/window/VehicleModel.h"
 
 namespace mudlark::platform {
 class Engine;
@@ -116,7 +117,7 @@ private:
     void addVehicle(GameObject& object, VehicleVisual& visual, const Mat4& model, Vec3 cameraPos,
                     const Frustum& frustum, float drawDistance, float dt);
     TerrainCache& terrainCache(const Terrain& terrain);
-    VehicleCache& vehicleCache(const VehicleVisual& visual);
+    VehicleCache& vehicleCache(const VehicleShape& shape);
     Mat4 renderMatrix(GameObject& object);
     void ensureTargets(int width, int height);
     void drawShadowMap(const Mat4& lightViewProj);

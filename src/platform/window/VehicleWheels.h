@@ -14,17 +14,21 @@ class GameObject;
 
 namespace mudlark::platform::window {
 
-struct WheelPose {
-    Vec3 position;  // world centre
-    Quat rotation;  // steering and spin, world
-    float radius = 0.4f;
+struct ControllerWheels {
+    // In the vehicle object's frame, rear left, front left, rear right, front right: centres and
+    // rotations (steering and spin).
+    std::array<Vec3, 4> position;
+    std::array<Quat, 4> rotation;
+    float radius = 0.42f, width = 0.32f;
+    float track = 1.7f, wheelBase = 2.6f;
+    float restY = -0.35f;  // height of the wheel centres at rest
 };
 
-// The wheel poses (rear left, front left, rear right, front right) of the vehicle controller on
-// `object`, when it has one that is running.
-std::optional<std::array<WheelPose, 4>> controllerWheelPoses(const GameObject& object);
+// The wheels of the vehicle controller on `object`, when it has an enabled one.
+std::optional<ControllerWheels> controllerWheels(const GameObject& object);
 
 struct VehicleSoundState {
+    float revs = 0;      // 0 idle .. 1 the top of the rev range
     float speed = 0;     // m/s
     float throttle = 0;  // 0..1
     float slip = 0;      // 0..1: how much the tyres slide

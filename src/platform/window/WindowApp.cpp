@@ -414,11 +414,8 @@ void WindowSession::Impl::feedVehicleSound() {
     const VehicleSoundState s = playerVehicleSound(engine);
     if (!s.present)
         return;
-    // Revs rise with speed through the gears and jump with the throttle.
-    const float gearSpeed = 9.f;
-    const float inGear = std::fmod(std::max(0.f, s.speed), gearSpeed) / gearSpeed;
-    const float revs =
-        std::clamp(0.15f + 0.55f * inGear + 0.3f * s.throttle + s.speed / 200.f, 0.f, 1.f);
+    // The controller's revs, with a touch of the throttle so a blip is heard at once.
+    const float revs = std::clamp(s.revs * 0.85f + 0.15f * s.throttle, 0.f, 1.f);
     mixer->setEngineRevs(revs);
     mixer->setTyreSlip(s.slip);
 }

@@ -1,0 +1,320 @@
+// The window backend's parts that need no window: gamepad to keys, text layout, built-in meshes,
+// terrain surfaces, particles, the synthesised sounds and the mixer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Terrain.h"
+#include "platform/window/AudioMixer.h"
+#include "platform/window/Font.h"
+#include "platform/window/GamepadKeys.h"
+#include "platform/window/MeshData.h"
+#include "platform/window/Particles.h"
+#include "platform/window/SoundSynth.h"
+#include "platform/window/TerrainMesh.h"
+#include "platform/window/VehicleModel.h"
+#include "support/TestEngine.h"
+
+namespace mudlark::platform::window {
+namespace {
+
+// --- gamepad ---
+
+struct KeyLog {
+    std::vector<std::pair<Key, bool>> events;
+    std::function<void(Key, bool)> sink() {
+        return [this](Key k, bool d) { events.push_back({k, d}); };
+    }
+};
+
+TEST(GamepadKeys, TriggersAreThrottleAndBrakeWithHysteresis) {
+    GamepadKeys pad;
+    KeyLog log;
+    GamepadState s;
+    s.rightTrigger = 0.25f;
+    pad.update(s, log.sink());
+    EXPECT_TRUE(log.events.empty()) << "a light touch is not yet throttle";
+    s.rightTrigger = 0.5f;
+    pad.update(s, log.sink());
+    ASSERT_EQ(log.events.size(), 1u);
+    EXPECT_EQ(log.events[0], std::make_pair(Key::Up, true));
+    s.rightTrigger = 0.25f;
+    pad.update(s, log.sink());
+    EXPECT_EQ(log.events.size(), 1u) << "held until below the lower threshold";
+    s.rightTrigger = 0.1f;
+    s.leftTrigger = 0.9f;
+    pad.update(s, log.sink());
+    ASSERT_EQ(log.events.size(), 3u);
+    EXPECT_TRUE(pad.held(Key::Down));
+    EXPECT_FALSE(pad.held(Key::Up));
+    EXPECT_NE(std::find(log.events.begin(), log.events.end(), std::make_pair(Key::Down, true)),
+              log.events.end());
+    EXPECT_NE(std::find(log.events.begin(), log.events.end(), std::make_pair(Key::Up, false)),
+              log.events.end());
+}
+
+TEST(GamepadKeys, TheStickAndThePadSteerAndTheButtonsAreEnterAndBack) {
+    GamepadKeys pad;
+    KeyLog log;
+    GamepadState s;
+    s.leftX = -0.8f;
+    pad.update(s, log.sink());
+    EXPECT_TRUE(pad.held(Key::Left));
+    s.leftX = 0.f;
+    s.padRight = true;
+    s.a = true;
+    pad.update(s, log.sink());
+    EXPECT_FALSE(pad.held(Key::Left));
+    EXPECT_TRUE(pad.held(Key::Right));
+    EXPECT_TRUE(pad.held(Key::Enter));
+    s = {};
+    s.start = true;
+    pad.update(s, log.sink());
+    EXPECT_TRUE(pad.held(Key::Back));
+    s.start = false;
+    s.b = true;
+    const size_t before = log.events.size();
+    pad.update(s, log.sink());
+    EXPECT_TRUE(pad.held(Key::Back));
+    for (size_t i = before; i < log.events.size(); ++i)
+        EXPECT_NE(log.events[i].first, Key::Back)
+            << "B after Start keeps Back held without a new press";
+    pad.releaseAll(log.sink());
+    EXPECT_FALSE(pad.held(Key::Back));
+    EXPECT_EQ(log.events.back(), std::make_pair(Key::Back, false));
+}
+
+// --- text ---
+
+class TextLayoutTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        loaded = font.load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 64, error);
+    }
+    void SetUp() override {
+        if (!loaded)
+            GTEST_SKIP() << "no DejaVu font here";
+    }
+    static inline FontAtlas font;
+    static inline bool loaded = false;
+};
+
+TEST_F(TextLayoutTest, CapitalsAreTheFontSizeTallAndSitInTheirRectangle) {
+    const Rect r{{100, 100}, {800, 200}};
+    TextLayout t = layoutText(font, "HELLO", 50, r, TextAlignment::MiddleCenter);
+    ASSERT_EQ(t.glyphs.size(), 5u);
+    for (const PlacedGlyph& g : t.glyphs) {
+        EXPECT_NEAR(g.rect.size.y, 50, 3) << "a capital H, E, L, O is the font size tall";
+        EXPECT_GE(g.rect.min.x, r.min.x);
+        EXPECT_LE(g.rect.max().x, r.max().x);
+    }
+    // Centred: the same room on the left and on the right, above and below.
+    const float left = t.glyphs.front().rect.min.x - r.min.x,
+                right = r.max().x - t.glyphs.back().rect.max().x;
+    EXPECT_NEAR(left, right, 8);
+    const float below = t.glyphs[0].rect.min.y - r.min.y,
+                above = r.max().y - t.glyphs[0].rect.max().y;
+    EXPECT_NEAR(below, above, 4);
+}
+
+TEST_F(TextLayoutTest, LinesWrapAtSpacesToTheWidthAndBreakAtNewlines) {
+    const Rect r{{0, 0}, {300, 600}};
+    TextLayout t = layoutText(font, "one two three four five six", 30, r, TextAlignment::UpperLeft);
+    float lowest = 1e9f, highest = -1e9f;
+    for (const PlacedGlyph& g : t.glyphs) {
+        EXPECT_LE(g.rect.max().x, 300.5f);
+        lowest = std::min(lowest, g.rect.min.y);
+        highest = std::max(highest, g.rect.max().y);
+    }
+    EXPECT_GT(highest - lowest, 90) << "several lines";
+    EXPECT_NEAR(highest, 600, 8) << "upper alignment puts the first capitals at the top";
+    TextLayout two = layoutText(font, "A\nA", 30, r, TextAlignment::UpperLeft);
+    ASSERT_EQ(two.glyphs.size(), 2u);
+    EXPECT_NEAR(two.glyphs[0].rect.min.x, two.glyphs[1].rect.min.x, 0.5f);
+    EXPECT_GT(two.glyphs[0].rect.min.y, two.glyphs[1].rect.max().y);
+}
+
+TEST_F(TextLayoutTest, TextTooBigForItsRectangleShrinksToFit) {
+    const Rect r{{0, 0}, {200, 80}};
+    TextLayout t = layoutText(font, "SETTINGS", 40, r, TextAlignment::MiddleCenter);
+    EXPECT_LT(t.scale, 1.f);
+    EXPECT_GE(t.scale, 0.5f);
+    for (const PlacedGlyph& g : t.glyphs) {
+        EXPECT_GE(g.rect.min.x, -0.5f);
+        EXPECT_LE(g.rect.max().x, 200.5f);
+    }
+    TextLayout right = layoutText(font, "9", 40, {{0, 0}, {500, 100}}, TextAlignment::MiddleRight);
+    ASSERT_EQ(right.glyphs.size(), 1u);
+    EXPECT_NEAR(right.glyphs[0].rect.max().x, 500, 8);
+}
+
+TEST(Utf8, DecodesAndReplacesBrokenBytes) {
+    EXPECT_EQ(decodeUtf8("a\xc3\xa9\xe2\x82\xac"), (std::vector<uint32_t>{'a', 0xE9, 0x20AC}));
+    EXPECT_EQ(decodeUtf8("\xff"
+                         "b"),
+              (std::vector<uint32_t>{0xFFFD, 'b'}));
+    EXPECT_EQ(decodeUtf8("\xe2\x82"), (std::vector<uint32_t>{0xFFFD, 0xFFFD}));
+}
+
+// --- meshes ---
+
+// Every triangle of a closed solid faces away from its centre.
+void expectOutwardFacing(const MeshData& m, Vec3 centre) {
+    ASSERT_FALSE(m.empty());
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                     &c = m.vertices[m.indices[i + 2]];
+        const Vec3 pa{a.px, a.py, a.pz}, pb{b.px, b.py, b.pz}, pc{c.px, c.py, c.pz};
+        const Vec3 n = cross(pb - pa, pc - pa);
+        if (n.sqrLength() < 1e-12f)
+            continue;
+        EXPECT_GT(dot(n, (pa + pb + pc) * (1.f / 3.f) - centre), 0) << "triangle " << i / 3;
+    }
+}
+
+TEST(Meshes, ClosedShapesFitTheirUnitSizeAndFaceOutwards) {
+    for (const MeshData& m :
+         {shapes::box(), shapes::sphere(), shapes::cylinder(), shapes::capsule(), shapes::cone()})
+        expectOutwardFacing(m, {0, 0, 0});
+    const MeshData b = shapes::box();
+    EXPECT_EQ(b.boundsMin(), (Vec3{-0.5f, -0.5f, -0.5f}));
+    EXPECT_EQ(b.boundsMax(), (Vec3{0.5f, 0.5f, 0.5f}));
+    const MeshData c = shapes::capsule();
+    EXPECT_NEAR(c.boundsMax().y - c.boundsMin().y, 2.f, 1e-4f);
+    EXPECT_NEAR(c.boundsMax().x - c.boundsMin().x, 1.f, 1e-2f);
+    const MeshData w = shapes::wheel();
+    EXPECT_NEAR(w.boundsMax().y, 0.5f, 1e-3f) << "a wheel is 1 across";
+    EXPECT_NEAR(w.boundsMax().x, 0.5f, 1e-3f) << "and 1 wide, turning about x";
+    const MeshData rb = shapes::roundedBox({2, 1, 4}, 0.2f);
+    expectOutwardFacing(rb, {0, 0, 0});
+    EXPECT_NEAR(rb.boundsMax().z, 2.f, 1e-4f);
+}
+
+TEST(Meshes, EveryVehicleStyleHasABodyLampsAndWheelsInTheControllerOrder) {
+    for (VehicleStyle style :
+         {VehicleStyle::Jeep, VehicleStyle::Pickup, VehicleStyle::Buggy, VehicleStyle::Monster}) {
+        VehicleShape shape;
+        shape.style = style;
+        const VehicleModel m = buildVehicleModel(shape);
+        EXPECT_GT(m.body.indices.size(), 300u) << int(style);
+        EXPECT_FALSE(m.lamps.empty()) << int(style);
+        // Rear left, front left, rear right, front right.
+        EXPECT_LT(m.wheelCentres[0].x, 0);
+        EXPECT_LT(m.wheelCentres[0].z, 0);
+        EXPECT_LT(m.wheelCentres[1].x, 0);
+        EXPECT_GT(m.wheelCentres[1].z, 0);
+        EXPECT_GT(m.wheelCentres[2].x, 0);
+        EXPECT_LT(m.wheelCentres[2].z, 0);
+        EXPECT_GT(m.wheelCentres[3].x, 0);
+        EXPECT_GT(m.wheelCentres[3].z, 0);
+        // The body stands clear above the ground the wheels stand on.
+        const float ground = m.wheelCentres[1].y - m.wheelRadius[1];
+        EXPECT_GT(m.body.boundsMin().y, ground) << int(style);
+    }
+}
+
+TEST(TerrainSurface, FollowsTheHeightFieldAndCoversItInChunks) {
+    auto engine = testing::makeEngine();
+    GameObject* o = engine->createObject("Ground");
+    auto* t = o->addComponent<Terrain>();
+    t->width = 70;
+    t->depth = 40;
+    t->cellSize = 2;
+    t->amplitude = 6;
+    const auto chunks = buildTerrainChunks(*t, 32);
+    ASSERT_EQ(chunks.size(), 6u) << "69 x 39 cells in chunks of 32";
+    size_t checked = 0;
+    for (const TerrainChunkData& c : chunks)
+        for (const Vertex& v : c.mesh.vertices) {
+            if (v.ny < 0.5f)
+                continue;  // the skirts hang below the edges
+            EXPECT_NEAR(v.py, t->localHeightAt(v.px, v.pz), 1e-3f);
+            ++checked;
+        }
+    EXPECT_GE(checked, size_t(70 * 40));
+}
+
+// --- particles ---
+
+TEST(ParticleField, PlayingEmittersEmitAndStoppedOnesFadeAway) {
+    auto engine = testing::makeEngine();
+    GameObject* o = engine->createObject("Flame");
+    auto* e = o->addComponent<ParticleEmitter>();
+    e->kind = ParticleKind::Exhaust;
+    e->Play();
+    ParticleField field;
+    std::vector<ParticleField::EmitterPose> poses{{e, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}, 1}};
+    for (int i = 0; i < 30; ++i)
+        field.update(poses, 1.f / 60);
+    const size_t live = field.particleCount();
+    EXPECT_GT(live, 10u);
+    MeshData blended, additive;
+    field.buildQuads({1, 0, 0}, {0, 1, 0}, {0, 0, -5}, blended, additive);
+    EXPECT_TRUE(blended.empty()) << "flames glow";
+    EXPECT_EQ(additive.vertices.size(), live * 4);
+    e->Stop();
+    for (int i = 0; i < 60; ++i)
+        field.update(poses, 1.f / 60);
+    EXPECT_EQ(field.particleCount(), 0u);
+}
+
+// --- sound ---
+
+TEST(SoundSynth, EveryClipIsMadeInRangeAndLoopsJoinSmoothly) {
+    for (const ClipSpec& spec : clipSpecs()) {
+        const std::vector<float> s = synthesizeClip(spec.name);
+        ASSERT_GT(s.size(), size_t(SampleRate / 50)) << spec.name;
+        float peak = 0, step = 0;
+        for (size_t i = 0; i < s.size(); ++i) {
+            peak = std::max(peak, std::fabs(s[i]));
+            if (i)
+                step = std::max(step, std::fabs(s[i] - s[i - 1]));
+        }
+        EXPECT_LE(peak, 1.f) << spec.name;
+        EXPECT_GT(peak, 0.1f) << spec.name;
+        if (spec.loops) {
+            EXPECT_LE(std::fabs(s.front() - s.back()), step * 1.5f + 1e-3f)
+                << spec.name << ": the end runs into the start like any other pair of samples";
+        }
+    }
+    EXPECT_TRUE(synthesizeClip("no such clip").empty());
+}
+
+TEST(AudioMixer, VoicesSoundFadeWhenStoppedAndOneShotsEnd) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    AudioMixer mixer;
+    mixer.waitForClips();
+    EXPECT_EQ(mixer.play("no such clip", false, 1), 0);
+    const int music = mixer.play("music", true, 0.8f);
+    const int click = mixer.play("click", false, 1);
+    ASSERT_GT(music, 0);
+    ASSERT_GT(click, 0);
+    // Mixing by hand: the device (if any) plays too, but each call is a whole block either way.
+    std::vector<float> out(2 * 4096);
+    float loud = 0;
+    for (int block = 0; block < 4; ++block) {
+        mixer.mix(out.data(), 4096);
+        for (float x : out)
+            loud = std::max(loud, std::fabs(x));
+    }
+    EXPECT_GT(loud, 0.05f);
+    EXPECT_FALSE(mixer.isPlaying(click)) << "a 60 ms click is over after 370 ms";
+    EXPECT_TRUE(mixer.isPlaying(music));
+    mixer.stop(music);
+    EXPECT_FALSE(mixer.isPlaying(music));
+    for (int block = 0; block < 4; ++block)
+        mixer.mix(out.data(), 4096);
+    float rest = 0;
+    for (float x : out)
+        rest = std::max(rest, std::fabs(x));
+    EXPECT_LT(rest, 1e-3f) << "silent once faded out";
+}
+
+}  // namespace
+}  // namespace mudlark::platform::window

@@ -21,9 +21,6 @@ using platform::Ref;
 
 namespace {
 
-constexpr int PrivacyNotAccepted = 0;
-constexpr int PrivacyAccepted = 1;
-
 // "Leave to X": the banner call, "GamePlay" = "NotGame", the screen's overlay, the loader.
 void leaveTo(platform::Engine& engine, void (AdsLoader::*banner)(), const Ref<GameObject>& loading,
              const char* scene) {
@@ -141,7 +138,7 @@ void CashText::backOnMainMenu() {
     if (menu && menus::isShown(menu->Loading))
         return;
     const int privacy = engine().prefs().getInt(prefs::Privacy, 0);
-    if (privacy == PrivacyNotAccepted) {
+    if (privacy == menus::PrivacyNotAccepted) {
         // Before acceptance only the exit dialog answers; the privacy panel stays.
         if (!isexit)
             openExit();
@@ -149,7 +146,7 @@ void CashText::backOnMainMenu() {
             closeExit();
         return;
     }
-    if (privacy != PrivacyAccepted)
+    if (privacy != menus::PrivacyAccepted)
         return;
     if (!isexit && !issetting && !isfreecash && !Privacy) {
         openExit();

@@ -133,7 +133,7 @@ void GameSettingsManager::SetSound(int _index) {
 void GameSettingsManager::SetMusic(int _index) {
     showSwitch(musicglow, musicAudioSource, _index);
     musicFinal_Value = _index;
-    platform::log::info("Music Value" + std::to_string(_index));
+    platform::log::info(MusicValueLog + std::to_string(_index));
 }
 
 void GameSettingsManager::SaveSettings() {

@@ -167,7 +167,7 @@ void LevelSelection::LevelNo(int Levelno) {
     if (platform::Button* p = play.get())
         p->interactable = true;
     store.setInt(prefs::Level, Levelno);
-    platform::log::info("Level Loaded");
+    platform::log::info(LevelChosenLog);
 }
 
 void LevelSelection::LockOk() {

@@ -38,6 +38,7 @@ public:
 
     static constexpr const char* CompletedLabel = "COMPLETED";
     static constexpr const char* NewLabel = "NEW";
+    static constexpr const char* LevelChosenLog = "Level Loaded";
     static constexpr size_t LabelChild = 0;
     static constexpr size_t LockChild = 1;
     static constexpr size_t ChosenChild = 2;

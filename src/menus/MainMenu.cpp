@@ -19,9 +19,6 @@ constexpr const char* StoreDetailsUrlSetting = "storeDetailsUrl";
 constexpr const char* DeveloperPageUrlSetting = "developerPageUrl";
 constexpr const char* PrivacyPolicyUrlSetting = "privacyPolicyUrl";
 
-constexpr int PrivacyNotAccepted = 0;
-constexpr int PrivacyAccepted = 1;
-
 }  // namespace
 
 void MainMenu::onCreate() {
@@ -38,11 +35,11 @@ void MainMenu::onEnable() {
 
 void MainMenu::onStart() {
     const int privacy = engine().prefs().getInt(prefs::Privacy, 0);
-    if (privacy == PrivacyNotAccepted) {
+    if (privacy == menus::PrivacyNotAccepted) {
         menus::setShown(PrivacyPolicy, true);
         if (CashText* dialogs = CashText::instance.get())
             dialogs->Privacy = true;
-    } else if (privacy == PrivacyAccepted) {
+    } else if (privacy == menus::PrivacyAccepted) {
         menus::setShown(PrivacyPolicy, false);
         menus::setShown(HandImage, false);
     }
@@ -111,7 +108,7 @@ void MainMenu::AcceptFunc() {
     if (CashText* dialogs = CashText::instance.get())
         dialogs->Privacy = false;
     menus::setShown(PrivacyPolicy, false);
-    engine().prefs().setInt(prefs::Privacy, PrivacyAccepted);
+    engine().prefs().setInt(prefs::Privacy, menus::PrivacyAccepted);
 }
 
 void MainMenu::visitClass(platform::Visitor& v) {

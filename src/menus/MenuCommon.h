@@ -20,6 +20,10 @@ namespace mudlark::menus {
 inline constexpr const char* CashSuffixCapital = " Xp's";
 inline constexpr const char* CashSuffixSmall = " xp's";
 
+// "Privacy": 1 once the player has accepted the policy; while 0 the main menu asks.
+inline constexpr int PrivacyNotAccepted = 0;
+inline constexpr int PrivacyAccepted = 1;
+
 // "250 Xp's": the decimal value followed directly by the suffix.
 std::string cashLabel(int value, std::string_view suffix);
 

@@ -40,44 +40,57 @@ void collectPairs(PhysicsWorld::Impl& w) {
     int count = w.dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
-        int points = m->getNumContacts();
-        if (points == 0)
-            continue;
         auto* r0 = static_cast<PhysicsRecord*>(m->getBody0()->getUserPointer());
         auto* r1 = static_cast<PhysicsRecord*>(m->getBody1()->getUserPointer());
-        if (!r0 || !r1)
+        if (!r0 || !r1 || (!r0->live && !r1->live))
+            continue;
+        if (m->getNumContacts() == 0)
             continue;
         const btManifoldPoint& first = m->getContactPoint(0);
         Collider* c0 = r0->colliderAt(first.m_index0);
         Collider* c1 = r1->colliderAt(first.m_index1);
         if (!c0 || !c1)
             continue;
-        btVector3 sum(0, 0, 0);
-        for (int p = 0; p < points; ++p)
-            sum += m->getContactPoint(p).getPositionWorldOnB();
+        uint64_t id0 = PhysicsWorldAccess::id(*c0), id1 = PhysicsWorldAccess::id(*c1);
         ContactPair pair;
-        pair.point = fromBt(sum / btScalar(points));
-        Vec3 normal = fromBt(first.m_normalWorldOnB);  // from body1 towards body0
-        uint32_t id0 = PhysicsWorldAccess::id(*c0), id1 = PhysicsWorldAccess::id(*c1);
+        pair.manifold = m;
         if (id0 < id1) {
-            pair.a = id0, pair.ca = c0, pair.b = id1, pair.cb = c1, pair.normal = normal;
+            pair.key = id0 << 32 | id1, pair.ca = c0, pair.cb = c1;
         } else {
-            pair.a = id1, pair.ca = c1, pair.b = id0, pair.cb = c0, pair.normal = -normal;
+            pair.key = id1 << 32 | id0, pair.ca = c1, pair.cb = c0, pair.aIsBody1 = true;
         }
         (r0->trigger || r1->trigger ? w.scratchTriggers : w.scratchContacts).push_back(pair);
     }
-    for (auto* list : {&w.scratchTriggers, &w.scratchContacts}) {
-        std::stable_sort(list->begin(), list->end());
-        list->erase(
-            std::unique(list->begin(), list->end(),
-                        [](const ContactPair& x, const ContactPair& y) { return x.sameKey(y); }),
-            list->end());
+    // Several manifolds may join the same two colliders: keep one.
+    auto sameKey = [](const ContactPair& x, const ContactPair& y) { return x.key == y.key; };
+    // Bullet left the manifolds of two sleeping (or unmoved static) objects as they were: their
+    // pairs stand as last step found them. They come sorted from the last step.
+    auto live = [](const Collider* c) {
+        PhysicsRecord* r = PhysicsWorldAccess::record(*c);
+        return r && r->live;
+    };
+    for (auto [before, now] : {std::pair{&w.triggerPairs, &w.scratchTriggers},
+                               std::pair{&w.contactPairs, &w.scratchContacts}}) {
+        std::sort(now->begin(), now->end());
+        now->erase(std::unique(now->begin(), now->end(), sameKey), now->end());
+        size_t found = now->size();
+        for (const ContactPair& p : *before)
+            if (!live(p.ca) && !live(p.cb))
+                now->push_back(p);
+        std::inplace_merge(now->begin(), now->begin() + std::ptrdiff_t(found), now->end());
     }
 }
 
 PendingEvent eventOf(EventKind kind, const ContactPair& p) {
-    PendingEvent e{kind, Ref<Collider>(p.ca), Ref<Collider>(p.cb), p.point, p.normal, {}, {}};
+    PendingEvent e{kind, Ref<Collider>(p.ca), Ref<Collider>(p.cb), {}, {}, {}, {}};
     if (kind == EventKind::Begin) {
+        const btPersistentManifold& m = *p.manifold;
+        btVector3 sum(0, 0, 0);
+        for (int i = 0; i < m.getNumContacts(); ++i)
+            sum += m.getContactPoint(i).getPositionWorldOnB();
+        e.point = fromBt(sum / btScalar(m.getNumContacts()));
+        Vec3 normal = fromBt(m.getContactPoint(0).m_normalWorldOnB);  // from body1 to body0
+        e.normal = p.aIsBody1 ? -normal : normal;
         e.velocityA = velocityBefore(*p.ca);
         e.velocityB = velocityBefore(*p.cb);
     }
@@ -203,7 +216,9 @@ void dispatchSimulated(PhysicsWorld::Impl& w) {
 void dispatchPhysicsEvents(PhysicsWorld& world) {
     PhysicsWorld::Impl& w = world.impl();
     collectPairs(w);
-    std::vector<PendingEvent> events;
+    // Kept from step to step to save allocations; no handler can start another step.
+    static thread_local std::vector<PendingEvent> events;
+    events.clear();
     compare(w.triggerPairs, w.scratchTriggers, true, events);
     compare(w.contactPairs, w.scratchContacts, false, events);
     std::swap(w.triggerPairs, w.scratchTriggers);
@@ -220,6 +235,7 @@ void dispatchPhysicsEvents(PhysicsWorld& world) {
             continue;
         send(w.engine, e, *b, *a, false);
     }
+    events.clear();
     dispatchSimulated(w);
 }
 

@@ -117,6 +117,9 @@ struct PhysicsRecord {
     Vec3 lastVelocity, lastAngularVelocity;  // as written into the fields after the last step
     Vec3 preStepVelocity;
     bool activeBeforeStep = false;
+    // Bullet tests this object's pairs in the coming step (it is awake, kinematic, or it moved);
+    // pairs between two objects without it keep last step's state.
+    bool live = false;
     Vec3 prevPosition, currPosition;
     Quat prevRotation, currRotation;
 
@@ -130,15 +133,16 @@ struct PhysicsRecord {
     }
 };
 
-// A contact pair between two colliders, by their ids (a < b). Raw pointers are safe: a collider
-// leaving the world purges its pairs at once.
+// A contact pair between two colliders, keyed by their ids (a < b). Raw pointers are safe: a
+// collider leaving the world purges its pairs at once. `manifold` is only valid during the step
+// that found the pair (for the contact point of a new pair).
 struct ContactPair {
-    uint32_t a = 0, b = 0;
+    uint64_t key = 0;  // a << 32 | b
     Collider* ca = nullptr;
     Collider* cb = nullptr;
-    Vec3 point, normal;  // normal points from b's side to a's side
-    bool operator<(const ContactPair& o) const { return a != o.a ? a < o.a : b < o.b; }
-    bool sameKey(const ContactPair& o) const { return a == o.a && b == o.b; }
+    const btPersistentManifold* manifold = nullptr;
+    bool aIsBody1 = false;  // a's collider is the manifold's second body
+    bool operator<(const ContactPair& o) const { return key < o.key; }
 };
 
 struct PhysicsWorld::Impl {
@@ -160,6 +164,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<Ref<GameObject>, Ref<GameObject>>> simulated;
     std::vector<std::pair<int, std::function<void(float)>>> callbacks;
     int nextCallbackId = 1;
+    bool walkingCallbacks = false;
     uint32_t nextColliderId = 1;
     uint32_t nextGeneration = 1;
     int64_t steps = 0;

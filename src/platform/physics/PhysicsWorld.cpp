@@ -556,11 +556,13 @@ struct PhysicsWorldInternals {
         rb.wakeRequested_ = false;
         r.preStepVelocity = fromBt(b->getLinearVelocity());
         r.activeBeforeStep = b->isActive();
+        r.live = r.activeBeforeStep;
     }
 
     void syncStaticIn(PhysicsRecord& r) {
         Pose pose = worldPose(*r.gameObject);
-        if (samePlace(pose, r.lastSeen))
+        r.live = !samePlace(pose, r.lastSeen);
+        if (!r.live)
             return;
         r.object->setWorldTransform(transformOf(pose.position, pose.rotation) * r.offset);
         w.world.updateSingleAabb(r.object.get());
@@ -569,7 +571,10 @@ struct PhysicsWorldInternals {
 
     void syncAttachedIn(PhysicsRecord& r) {
         btRigidBody* b = r.owner->rigidBody();
-        if (!b->isActive())
+        // Awake with its body, so that it meets sleeping bodies too.
+        r.live = b->isActive();
+        r.object->forceActivationState(r.live ? ACTIVE_TAG : ISLAND_SLEEPING);
+        if (!r.live)
             return;
         r.object->setWorldTransform(b->getWorldTransform() * r.offset);
         w.world.updateSingleAabb(r.object.get());
@@ -578,6 +583,9 @@ struct PhysicsWorldInternals {
     void syncBodyOut(PhysicsRecord& r) {
         Rigidbody& rb = *r.body;
         btRigidBody* b = r.rigidBody();
+        // Asleep before and after: nothing moved (Bullet zeroes a body's velocity as it sleeps).
+        if (!r.activeBeforeStep && !b->isActive())
+            return;
         rb.velocity = fromBt(b->getLinearVelocity());
         rb.angularVelocity = fromBt(b->getAngularVelocity());
         r.lastVelocity = rb.velocity;
@@ -755,10 +763,14 @@ void PhysicsWorld::onFixedStep(float dt) {
         if (r->kind == PhysicsRecord::Kind::AttachedTrigger)
             in.syncAttachedIn(*r);
 
-    // Callbacks may remove themselves; walk a copy of the ids.
-    auto callbacks = w.callbacks;
-    for (auto& [id, fn] : callbacks)
-        fn(dt);
+    // A callback may add or remove callbacks: removed ones are emptied here and dropped after the
+    // walk, added ones run from the next step.
+    w.walkingCallbacks = true;
+    for (size_t i = 0, n = w.callbacks.size(); i < n; ++i)
+        if (w.callbacks[i].second)
+            w.callbacks[i].second(dt);
+    w.walkingCallbacks = false;
+    std::erase_if(w.callbacks, [](auto& c) { return !c.second; });
 
     w.stepping = true;
     w.world.stepSimulation(dt, 0, dt);
@@ -791,7 +803,11 @@ int PhysicsWorld::addStepCallback(std::function<void(float)> fn) {
 }
 
 void PhysicsWorld::removeStepCallback(int id) {
-    std::erase_if(impl_->callbacks, [id](auto& p) { return p.first == id; });
+    for (auto& c : impl_->callbacks)
+        if (c.first == id)
+            c.second = nullptr;
+    if (!impl_->walkingCallbacks)
+        std::erase_if(impl_->callbacks, [](auto& c) { return !c.second; });
 }
 
 int PhysicsWorld::bodyCount() const {

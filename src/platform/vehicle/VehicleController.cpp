@@ -6,6 +6,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -64,12 +65,14 @@ bool isRear(int wheel) {
 }  // namespace
 
 struct VehicleController::Sim {
+    Ref<Rigidbody> body;
     std::unique_ptr<WheelRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
     btRaycastVehicle::btVehicleTuning tuning;
     const btRigidBody* chassis = nullptr;
     uint32_t generation = 0;
-    std::vector<float> geometry;   // the fields the wheels were built from
+    using Geometry = std::array<float, 6 + 3 * WheelCount>;
+    Geometry geometry{};           // the fields the wheels were built from
     float spin[4] = {0, 0, 0, 0};  // radians
 };
 
@@ -219,7 +222,9 @@ void VehicleController::poseWheelModels() {
 }
 
 void VehicleController::simulate(float dt) {
-    auto* rb = gameObject().getComponent<Rigidbody>();
+    if (!sim_->body)
+        sim_->body = gameObject().getComponent<Rigidbody>();
+    Rigidbody* rb = sim_->body.get();
     uint32_t generation = 0;
     btRigidBody* chassis = rb ? bulletBody(*rb, &generation) : nullptr;
     if (!chassis) {
@@ -228,19 +233,13 @@ void VehicleController::simulate(float dt) {
         return;
     }
     PhysicsWorld::Impl& w = world_->impl();
-
-    std::vector<float> geometry = {wheelRadius,
-                                   suspensionRestLength,
-                                   suspensionTravel,
-                                   rb->centerOfMass.x,
-                                   rb->centerOfMass.y,
-                                   rb->centerOfMass.z,
-                                   track,
-                                   wheelBase,
-                                   wheelHeight};
+    Sim::Geometry geometry{wheelRadius,        suspensionRestLength, suspensionTravel,
+                           rb->centerOfMass.x, rb->centerOfMass.y,   rb->centerOfMass.z};
     for (int i = 0; i < WheelCount; ++i) {
         Vec3 top = suspensionTop(i);
-        geometry.insert(geometry.end(), {top.x, top.y, top.z});
+        geometry[size_t(6 + 3 * i)] = top.x;
+        geometry[size_t(7 + 3 * i)] = top.y;
+        geometry[size_t(8 + 3 * i)] = top.z;
     }
     if (!sim_->vehicle || sim_->chassis != chassis || sim_->generation != generation ||
         sim_->geometry != geometry) {
@@ -257,7 +256,7 @@ void VehicleController::simulate(float dt) {
         }
         sim_->chassis = chassis;
         sim_->generation = generation;
-        sim_->geometry = std::move(geometry);
+        sim_->geometry = geometry;
     }
     btRaycastVehicle& v = *sim_->vehicle;
     float mass = chassis->getInvMass() > 0 ? 1.f / chassis->getInvMass() : rb->mass;

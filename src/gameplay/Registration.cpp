@@ -3,6 +3,7 @@
 #include "gameplay/GameOver.h"
 #include "gameplay/HoldButtonActions.h"
 #include "gameplay/HudCameraScript.h"
+#include "gameplay/LevelRoute.h"
 #include "gameplay/PlayerCameraTarget.h"
 #include "gameplay/RayCastController.h"
 #include "gameplay/Tutorial.h"
@@ -21,6 +22,7 @@ void registerGameplayComponents(platform::Registry& registry) {
     registry.add<GameOver>("GameOver");
     registry.add<HoldButtonActions>("HoldButtonActions");
     registry.add<PlayerCameraTarget>("PlayerCameraTarget");
+    registry.add<LevelRoute>("LevelRoute");
 }
 
 }  // namespace mudlark

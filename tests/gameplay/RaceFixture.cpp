@@ -1,16 +1,10 @@
 #include "gameplay/RaceFixture.h"
 
-#include "app/GameRegistry.h"
 #include "app/RefPath.h"
 #include "gameplay/HudCameraScript.h"
 #include "platform/core/GameObject.h"
-#include "platform/physics/PhysicsRegistration.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "platform/scene/Registry.h"
-#include "platform/vehicle/CameraController.h"
-#include "platform/vehicle/FollowCamera.h"
-#include "platform/vehicle/VehicleController.h"
 #include "support/TestEngine.h"
 
 namespace mudlark::testing {
@@ -213,15 +207,6 @@ std::string gameOverSceneJson() {
 }
 
 void RaceTest::SetUp() {
-    registerAllComponents();
-    auto& registry = platform::Registry::global();
-    if (!registry.find("Rigidbody"))
-        platform::registerPhysicsComponents(registry);
-    if (!registry.find("VehicleController")) {
-        registry.add<platform::VehicleController>("VehicleController");
-        registry.add<platform::FollowCamera>("FollowCamera");
-        registry.add<platform::CameraController>("CameraController");
-    }
     std::map<std::string, std::string> scenes{
         {"Carrier Mode", raceSceneJson("Carrier Mode")},
         {"Level 8", raceSceneJson("Level 8")},

@@ -41,4 +41,22 @@ static void BM_SwitchToEngineScene(benchmark::State& state) {
 }
 BENCHMARK(BM_SwitchToEngineScene);
 
+// Every shipped scene, built from its file (the budget is 50 ms for any scene).
+static void BM_BuildShippedScene(benchmark::State& state, const char* file) {
+    mudlark::registerAllComponents();
+    std::string path = SceneCatalog::defaultFolder() + "/" + file;
+    for (auto _ : state) {
+        auto r = buildSceneFile(path, Registry::global());
+        if (!r.scene)
+            state.SkipWithError("the scene does not build");
+        benchmark::DoNotOptimize(r.scene);
+    }
+}
+BENCHMARK_CAPTURE(BM_BuildShippedScene, CarrierMode, "carrier-mode.json")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildShippedScene, Level8, "level-8.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildShippedScene, MainMenu, "main-menu.json")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BuildShippedScene, LevelSelection, "level-selection.json")
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

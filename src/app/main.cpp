@@ -1,5 +1,8 @@
 // mudlark: the game in a window, or headless for tests, demos and benchmarks.
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -91,6 +94,13 @@ int runHeadless(const CommandLine& line, const std::string& scriptText, const st
     return runner.run(script.lines);
 }
 
+// A fresh data directory for one demo run, so the demo plays a first run and leaves the
+// player's own progress alone; empty when none can be made.
+std::string scratchDataDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "mudlark-demo-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,8 +118,17 @@ int main(int argc, char** argv) {
     switch (line.mode) {
         case CommandLine::Mode::CheckScenes:
             return checkScenes();
-        case CommandLine::Mode::Demo:
-            return runHeadless(line, demoScript(), "demo");
+        case CommandLine::Mode::Demo: {
+            CommandLine demo = line;
+            std::string scratch = demo.dataDir.empty() ? scratchDataDir() : std::string();
+            if (!scratch.empty())
+                demo.dataDir = scratch;
+            int status = runHeadless(demo, demoScript(), "demo");
+            std::error_code ec;
+            if (!scratch.empty())
+                std::filesystem::remove_all(scratch, ec);
+            return status;
+        }
         case CommandLine::Mode::Headless: {
             std::string text;
             if (!line.scriptFile.empty() && !readScript(line.scriptFile, text)) {

@@ -1,0 +1,157 @@
+// Whole races through the headless runner: the demo's loop from the splash through a career race
+// and back, and the driving bot on every career level of both driving scenes.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TestEngine.h"
+
+using mudlark::testing::runMudlark;
+using mudlark::testing::TempDir;
+using nlohmann::json;
+
+namespace {
+
+std::vector<json> events(const std::string& out) {
+    std::vector<json> list;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto j = json::parse(line, nullptr, false);
+        if (!j.is_discarded())
+            list.push_back(j);
+    }
+    return list;
+}
+
+std::vector<std::string> scenes(const std::vector<json>& ev) {
+    std::vector<std::string> out;
+    for (auto& e : ev)
+        if (e["event"] == "scene")
+            out.push_back(e["name"]);
+    return out;
+}
+
+// The values written under `key`, in order.
+std::vector<json> writes(const std::vector<json>& ev, const std::string& key) {
+    std::vector<json> out;
+    for (auto& e : ev)
+        if (e["event"] == "pref" && e["key"] == key)
+            out.push_back(e["value"]);
+    return out;
+}
+
+// Sets the preferences a menu walk would leave (in one run), so the next run can start in the
+// driving scene.
+void prepare(const TempDir& dir, const std::string& prefs) {
+    auto r = runMudlark(
+        {"--headless", "--data-dir", dir.path(), "--scene", "Engine Basics", "--script", "-"},
+        prefs + "quit\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+}
+
+int timeLimit(int level) {
+    if (level <= 4)
+        return 200;
+    if (level <= 8)
+        return 230;
+    if (level <= 12)
+        return 260;
+    return level == 13 ? 230 : level == 14 ? 330 : 250;
+}
+
+}  // namespace
+
+TEST(RaceEndToEnd, TheDemoPlaysTheLoopFromTheSplashThroughTwoRacesAndBack) {
+    TempDir dir;
+    auto r = runMudlark({"--demo", "--data-dir", dir.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto ev = events(r.out);
+    EXPECT_EQ(scenes(ev),
+              (std::vector<std::string>{
+                  "Splash", "Main Menu", "Vehicle Selection", "Mode Selection", "Level Selection",
+                  "Carrier Mode", "Game Over", "Level 8", "Game Over", "Level 8", "Main Menu"}));
+    // The outcome records of the two races, each written once, in the order the result
+    // screen reads them.
+    EXPECT_EQ(writes(ev, "GameOver"), (std::vector<json>{"LevelComplete", "Crash"}));
+    EXPECT_EQ(writes(ev, "Earning"), (std::vector<json>{150, 0}));
+    ASSERT_EQ(writes(ev, "Time").size(), 2u);
+    EXPECT_GT(writes(ev, "Time")[0].get<int>(), 100);
+    EXPECT_EQ(writes(ev, "TotalEarning"), (std::vector<json>{150, 150}));
+    EXPECT_EQ(writes(ev, "UnlockedLevel"), (std::vector<json>{1, 2}));
+    EXPECT_EQ(writes(ev, "Level").back(), 2);
+    EXPECT_EQ(writes(ev, "Tutorial"), (std::vector<json>{1, 1, 1}));
+    EXPECT_EQ(writes(ev, "GamePlay"), (std::vector<json>{"Game"}));
+}
+
+// Every career level: the bot drives the route from the start to the parking spot, and arrives
+// with more than half of the limit left, so a good driver earns the top tier.
+TEST(RaceEndToEnd, TheDrivingBotCompletesEveryCareerLevelWithTimeForTheTopEarning) {
+    for (int level = 1; level <= 15; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        TempDir dir;
+        prepare(dir, "pref set Mode \"CareerMode\"\npref set Level " + std::to_string(level) +
+                         "\npref set Vehicle " + std::to_string(1 + level % 4) +
+                         "\npref set Tutorial 1\n");
+        const std::string scene = (level == 2 || level == 8) ? "Level 8" : "Carrier Mode";
+        auto r =
+            runMudlark({"--headless", "--data-dir", dir.path(), "--scene", scene, "--script", "-"},
+                       "wait 0.3\nexpect HudCameraScript.isTime true\nbot on\n"
+                       "until scene \"Game Over\" 400\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto ev = events(r.out);
+        ASSERT_EQ(writes(ev, "GameOver"), std::vector<json>{"LevelComplete"});
+        EXPECT_GT(writes(ev, "Time")[0].get<int>(), timeLimit(level) / 2);
+        EXPECT_EQ(writes(ev, "Earning")[0], 150);
+    }
+}
+
+TEST(RaceEndToEnd, InTheDrivingScenesAFailureAfterTheFinishChangesNothing) {
+    TempDir dir;
+    prepare(dir,
+            "pref set Mode \"CareerMode\"\npref set Level 3\npref set Vehicle 1\n"
+            "pref set Tutorial 1\n");
+    auto r = runMudlark(
+        {"--headless", "--data-dir", dir.path(), "--scene", "Carrier Mode", "--script", "-"},
+        R"(wait 0.3
+enter Finish
+wait 0.5
+expect HudCameraScript.Controls.active false
+expect VehiclePhysics.GameComplete true
+# Another failure volume of the river, after the finish: no banner, no second outcome.
+enter Fail Fail3
+wait 1.0
+expect HudCameraScript.GameFail.ay -1400
+until scene "Game Over" 5
+wait 3
+expect scene "Game Over"
+)");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto ev = events(r.out);
+    EXPECT_EQ(writes(ev, "GameOver"), std::vector<json>{"LevelComplete"});
+    EXPECT_EQ(scenes(ev), (std::vector<std::string>{"Carrier Mode", "Game Over"}));
+}
+
+TEST(RaceEndToEnd, TheExitDialogLeavesForTheMainMenuAtAThousandthOfTheSpeed) {
+    TempDir dir;
+    prepare(dir,
+            "pref set Mode \"CareerMode\"\npref set Level 1\npref set Vehicle 2\n"
+            "pref set Tutorial 1\n");
+    auto r = runMudlark(
+        {"--headless", "--data-dir", dir.path(), "--scene", "Carrier Mode", "--script", "-"},
+        R"(wait 0.3
+key back
+frames 2
+expect HudCameraScript.ExitDialoge.active true
+expect timescale 0.001
+expect volume 0
+click Canvas/ExitDialoge/Panel/Yes
+expect pref GamePlay "Game"
+expect HudCameraScript.Loading.active true
+until scene "Main Menu" 10
+)");
+    ASSERT_EQ(r.status, 0) << r.err;
+}

@@ -106,7 +106,11 @@ const char* RaceScene = R"({
             { "name": "No", "components": [ { "type": "RectTransform" }, { "type": "Button", "fields": {
                 "onClick": [ { "target": "Race", "component": "HudCameraScript", "operation": "ExitNO" } ] } } ] } ] },
         { "name": "TutorialBG", "active": false },
-        { "name": "TutorialObj", "components": [ { "type": "AudioSource", "fields": { "clip": "tap", "playOnAwake": false } },
+        { "name": "TutorialObj", "components": [ { "type": "RectTransform" } ],
+          "children": [
+            @INDICATORS@ ] },
+        { "name": "Loading", "active": false, "components": [ { "type": "LoadingManager" } ] } ] },
+    { "name": "Tutorial", "components": [ { "type": "AudioSource", "fields": { "clip": "click", "playOnAwake": false } },
             { "type": "Tutorial", "fields": {
                 "_tutorialBG": { "ref": "Canvas/TutorialBG" },
                 "TutorialObj": { "ref": "Canvas/TutorialObj" },
@@ -125,17 +129,14 @@ const char* RaceScene = R"({
                 "_nitrobar": { "ref": "Canvas/Controls/NitroBar" },
                 "_nitrobarIndicator": { "ref": "Canvas/TutorialObj/NitroBarIndicator" },
                 "_timmer": { "ref": "Canvas/Timer" },
-                "_timmerIndicator": { "ref": "Canvas/TutorialObj/TimerIndicator" } } } ],
-          "children": [
-            @INDICATORS@ ] },
-        { "name": "Loading", "active": false, "components": [ { "type": "LoadingManager" } ] } ] }
+                "_timmerIndicator": { "ref": "Canvas/TutorialObj/TimerIndicator" } } } ] }
   ]
 })";
 
 std::string indicator(const std::string& name, const std::string& operation) {
     return R"({ "name": ")" + name +
            R"(", "active": false, "components": [ { "type": "RectTransform" }, { "type": "Button", "fields": {
-                "onClick": [ { "target": "Canvas/TutorialObj", "component": "Tutorial", "operation": ")" +
+                "onClick": [ { "target": "Tutorial", "component": "Tutorial", "operation": ")" +
            operation + R"(" } ] } } ] })";
 }
 

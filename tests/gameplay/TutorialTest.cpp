@@ -45,7 +45,7 @@ protected:
     size_t taps() {
         size_t n = 0;
         for (auto& play : engine->service<platform::AudioSystem>()->plays())
-            n += play.clip == "tap";
+            n += play.clip == "click";
         return n;
     }
     // Runs the lesson up to (not including) step `upTo`, from a fresh scene start.

@@ -1,0 +1,194 @@
+// The shipped driving scenes hold what the race components rely on: a start and a parking spot
+// for every level in level order, each real level's finish, checkpoints and bot route under its
+// spot, the failure volume, the four vehicles held still, and the HUD's controls on their keys.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/GameSetup.h"
+#include "gameplay/HudCameraScript.h"
+#include "gameplay/LevelRoute.h"
+#include "gameplay/VehiclePhysics.h"
+#include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/ui/HoldButton.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/vehicle/CameraController.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleManager.h"
+#include "support/TestEngine.h"
+
+namespace mudlark::testing {
+namespace {
+
+using platform::GameObject;
+
+struct SceneCase {
+    const char* name;
+    size_t levels;
+    std::vector<int> played;  // the career levels this scene plays
+};
+
+const SceneCase Scenes[] = {
+    {"Carrier Mode", 15, {1, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15}},
+    {"Level 8", 8, {2, 8}},
+};
+
+class DrivingScenesTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        engine = makeEngine();
+        engine->setCatalog(
+            std::make_unique<platform::SceneCatalog>(platform::SceneCatalog::defaultFolder()));
+        installServices(*engine, hooks, true);
+    }
+    void load(const char* scene, int level, int vehicle = 1) {
+        engine->prefs().setString("Mode", "CareerMode");
+        engine->prefs().setInt("Level", level);
+        engine->prefs().setInt("Vehicle", vehicle);
+        engine->prefs().setInt("Tutorial", 1);
+        ASSERT_TRUE(engine->loadSceneNow(scene));
+        runFrames(*engine, 1);
+    }
+    GameObject* find(const std::string& path) {
+        GameObject* o = engine->findByPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    }
+    // The first object at or below `root` with this tag, inactive ones included.
+    static std::vector<GameObject*> tagged(GameObject& root, const std::string& tag) {
+        std::vector<GameObject*> out;
+        if (root.compareTag(tag))
+            out.push_back(&root);
+        for (auto& child : root.children()) {
+            auto more = tagged(*child, tag);
+            out.insert(out.end(), more.begin(), more.end());
+        }
+        return out;
+    }
+
+    platform::LogCapture quiet;
+    std::unique_ptr<platform::Engine> engine;
+    RunnerHooks hooks;
+};
+
+TEST_F(DrivingScenesTest, EveryLevelHasAStartAndAParkingSpotWithItsViewpointInLevelOrder) {
+    for (const SceneCase& scene : Scenes) {
+        SCOPED_TRACE(scene.name);
+        load(scene.name, scene.played.front());
+        HudCameraScript& hud = *HudCameraScript::instance;
+        EXPECT_EQ(hud.spawnPoint->children().size(), scene.levels);
+        ASSERT_EQ(hud.parkingPoints.size(), scene.levels);
+        for (size_t i = 0; i < scene.levels; ++i) {
+            EXPECT_EQ(hud.spawnPoints[i]->name(), "S" + std::to_string(i + 1));
+            EXPECT_EQ(hud.parkingPoints[i]->name(), "P" + std::to_string(i + 1));
+            EXPECT_NE(hud.parkingPoints[i]->child(0), nullptr);
+        }
+        GameObject* fail = engine->find(VehiclePhysics::FailName);
+        ASSERT_NE(fail, nullptr);
+        EXPECT_TRUE(fail->compareTag(VehiclePhysics::FailTag));
+        EXPECT_NE(fail->getComponent<platform::BoxCollider>(), nullptr);
+    }
+}
+
+TEST_F(DrivingScenesTest, EachPlayedLevelKeepsItsFinishCheckpointsAndRouteUnderItsSpot) {
+    for (const SceneCase& scene : Scenes) {
+        for (int level : scene.played) {
+            SCOPED_TRACE(std::string(scene.name) + " level " + std::to_string(level));
+            load(scene.name, level);
+            HudCameraScript& hud = *HudCameraScript::instance;
+            for (size_t i = 0; i < hud.parkingPoints.size(); ++i)
+                EXPECT_EQ(hud.parkingPoints[i]->activeSelf(), int(i) == level - 1);
+            GameObject& spot = *hud.parkingPoints[size_t(level - 1)];
+            auto finishes = tagged(spot, VehiclePhysics::FinishTag);
+            ASSERT_EQ(finishes.size(), 1u);
+            auto* box = finishes[0]->getComponent<platform::BoxCollider>();
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box->isTrigger);
+            EXPECT_FALSE(tagged(spot, VehiclePhysics::CheckPointTag).empty());
+
+            GameObject* route = spot.findChild("Route");
+            ASSERT_NE(route, nullptr);
+            EXPECT_NE(route->getComponent<LevelRoute>(), nullptr);
+            ASSERT_GE(route->children().size(), 10u);
+            const auto start = hud.spawnPoints[size_t(level - 1)]->transform().position();
+            const auto first = route->child(0)->transform().position();
+            const auto last = route->children().back()->transform().position();
+            EXPECT_LT(platform::distance(start, first), 30.f);
+            EXPECT_LT(platform::distance(last, finishes[0]->transform().position()), 3.f);
+
+            // The vehicle stands on its start, and no other level's volume is there.
+            for (size_t other = 0; other < hud.parkingPoints.size(); ++other) {
+                if (int(other) == level - 1)
+                    continue;
+                for (const char* tag : {VehiclePhysics::FinishTag, VehiclePhysics::CheckPointTag})
+                    for (GameObject* v : tagged(*hud.parkingPoints[other], tag))
+                        EXPECT_GT(platform::distance(v->transform().position(), start), 15.f)
+                            << v->path();
+            }
+        }
+    }
+}
+
+TEST_F(DrivingScenesTest, TheFourVehiclesWaitInactiveAndKinematicWithTheRaceHandlers) {
+    for (const SceneCase& scene : Scenes) {
+        SCOPED_TRACE(scene.name);
+        ASSERT_TRUE(engine->loadSceneNow(scene.name));  // Mode unset: nothing is placed
+        HudCameraScript& hud = *HudCameraScript::instance;
+        ASSERT_EQ(hud.Cars.size(), 4u);
+        for (auto& car : hud.Cars) {
+            EXPECT_FALSE(car->activeSelf()) << car->name();
+            EXPECT_TRUE(car->getComponent<platform::Rigidbody>()->isKinematic) << car->name();
+            EXPECT_NE(car->getComponent<VehiclePhysics>(), nullptr);
+            auto* controller = car->getComponent<platform::VehicleController>();
+            ASSERT_NE(controller, nullptr);
+            EXPECT_EQ(controller->throttleButton->gameObject().name(), "Race");
+            EXPECT_EQ(controller->brakeButton->gameObject().name(), "Brake");
+            EXPECT_NE(car->child(0), nullptr);  // the pivot the second package's camera follows
+        }
+    }
+}
+
+TEST_F(DrivingScenesTest, TheDrivingControlsAnswerTheirKeysAndTheBannersWaitOffScreen) {
+    const std::pair<const char*, std::vector<std::string>> keys[] = {{"Race", {"up", "w"}},
+                                                                     {"Brake", {"down", "s"}},
+                                                                     {"Left", {"left", "a"}},
+                                                                     {"Right", {"right", "d"}}};
+    for (const SceneCase& scene : Scenes) {
+        SCOPED_TRACE(scene.name);
+        ASSERT_TRUE(engine->loadSceneNow(scene.name));
+        for (auto& [control, expected] : keys)
+            EXPECT_EQ(find(std::string("Canvas/Controls/") + control)
+                          ->getComponent<platform::HoldButton>()
+                          ->keys,
+                      expected);
+        for (const char* banner : {"Canvas/Completed", "Canvas/Failed"}) {
+            GameObject* o = find(banner);
+            EXPECT_TRUE(o->activeSelf());
+            auto r = platform::canvasRectOf(*o);
+            EXPECT_TRUE(r.max().y < 0 || r.min.y > 1080) << banner;
+        }
+    }
+}
+
+TEST_F(DrivingScenesTest, LevelEightFollowsTheChosenVehicleWithTheSecondPackagesCamera) {
+    load("Level 8", 8, 3);
+    runFrames(*engine, 1);
+    auto* manager = engine->findObjectOfType<platform::VehicleManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->currentIndex, 2);
+    GameObject* car = HudCameraScript::instance->playerCar();
+    EXPECT_EQ(car->name(), "Vehicle3");
+    EXPECT_TRUE(car->activeInHierarchy());
+    auto* camera = find("Main Camera")->getComponent<platform::CameraController>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->target.get(), car->child(0));
+    EXPECT_FALSE(HudCameraScript::instance->RccCam);
+}
+
+}  // namespace
+}  // namespace mudlark::testing

@@ -246,11 +246,11 @@ def indicator(name, text, pos, operation):
 
 def hud_canvas():
     controls = obj("Controls", components=[rect(stretch=True)], children=[
-        hold("Left", "<", (0, 0), (170, 170), (210, 210), "#ffffff60", ["left", "a"], active=False),
-        hold("Right", ">", (0, 0), (420, 170), (210, 210), "#ffffff60", ["right", "d"], active=False),
-        hold("Brake", "BRAKE", (1, 0), (-430, 150), (200, 180), "#e0404090", ["down", "s"], active=False),
-        hold("Race", "GAS", (1, 0), (-170, 190), (230, 270), "#40c04090", ["up", "w"], active=False),
-        hold("Nitro", "NITRO", (1, 0), (-170, 480), (190, 150), "#3c8cff90", ["space"], extra={
+        hold("Left", "<", (0, 0), (170, 270), (210, 210), "#ffffff60", ["left", "a"], active=False),
+        hold("Right", ">", (0, 0), (420, 270), (210, 210), "#ffffff60", ["right", "d"], active=False),
+        hold("Brake", "BRAKE", (1, 0), (-430, 250), (200, 180), "#e0404090", ["down", "s"], active=False),
+        hold("Race", "GAS", (1, 0), (-170, 290), (230, 270), "#40c04090", ["up", "w"], active=False),
+        hold("Nitro", "NITRO", (1, 0), (-170, 570), (190, 150), "#3c8cff90", ["space"], extra={
             "type": "HoldButtonActions", "fields": {
                 "onPress": [RACE("NosDown")], "onRelease": [RACE("NosUp")]}}),
         obj("NitroBar", active=False, components=[rect((0, 1), (260, -70), (380, 40)), image("#00000080")],
@@ -286,14 +286,14 @@ def hud_canvas():
             button("No", "NO", (0.5, 0.5), (200, -130), (300, 120), "#40a040", [RACE("ExitNO")]),
         ])])
     lesson = obj("TutorialObj", components=[rect(stretch=True)], children=[
-        label("Welcome", "Learn the controls", 56, "#f2d23c", pos=(0, 300), box=(1200, 90)),
-        indicator("RaceIndicator", "Hold GAS to drive, BRAKE to stop. Tap here", (560, -250), "hideRaceIndicator"),
-        indicator("RightIndicator", "Steer with < and >. Tap here", (-300, -170), "hideRightIndicator"),
-        indicator("NitroIndicator", "NITRO boosts you. Tap here", (560, 20), "hideNitroIndicator"),
-        indicator("PauseIndicator", "Pause the race here. Tap here", (600, 330), "hidePauseIndicator"),
-        indicator("ResetIndicator", "Stuck? RESET puts you back. Tap here", (400, 220), "hideResetIndicator"),
-        indicator("TimerIndicator", "Reach the parking spot in time. Tap here", (0, 300), "timmerIndicator"),
-        indicator("NitroBarIndicator", "Collect nitro to fill this bar. Tap here", (-500, 330), "nitrobarIndicator"),
+        label("Welcome", "Learn the controls", 56, "#f2d23c", pos=(0, 150), box=(1200, 90)),
+        indicator("RaceIndicator", "Hold GAS to drive, BRAKE to stop. Tap here", (560, 0), "hideRaceIndicator"),
+        indicator("RightIndicator", "Steer with < and >. Tap here", (-560, -60), "hideRightIndicator"),
+        indicator("NitroIndicator", "NITRO boosts you. Tap here", (470, 130), "hideNitroIndicator"),
+        indicator("PauseIndicator", "Pause the race here. Tap here", (620, 320), "hidePauseIndicator"),
+        indicator("ResetIndicator", "Stuck? RESET puts you back. Tap here", (520, 320), "hideResetIndicator"),
+        indicator("TimerIndicator", "Reach the parking spot in time. Tap here", (0, 330), "timmerIndicator"),
+        indicator("NitroBarIndicator", "Collect nitro to fill this bar. Tap here", (-620, 330), "nitrobarIndicator"),
     ])
     return obj("Canvas", components=[{"type": "Canvas"}], children=[
         timer, controls, completed, failed,
@@ -880,7 +880,7 @@ def F(i, direction):
 CARRIER_MODE = {
     "name": "Carrier Mode", "levelCount": 15, "secondPackage": False,
     "half": 512, "seed": 7, "amplitude": 13.0, "frequency": 0.0032, "base": 10.0,
-    "grass": "#6f8a48", "rocks": 70, "trees": 260, "groves": 26,
+    "grass": "#6f8a48", "rocks": 90, "trees": 330, "groves": 36,
     "river": [(-40, -530), (-10, -380), (30, -250), (50, -120), (20, 0), (-30, 120), (-50, 250),
               (-20, 380), (10, 530)],
     "fords": [-300, -60, 180, 420],
@@ -919,7 +919,7 @@ CARRIER_MODE = {
 LEVEL_8 = {
     "name": "Level 8", "levelCount": 8, "secondPackage": True,
     "half": 384, "seed": 31, "amplitude": 15.0, "frequency": 0.004, "base": 7.0,
-    "grass": "#7a8a4a", "rocks": 60, "trees": 180, "groves": 18,
+    "grass": "#7a8a4a", "rocks": 70, "trees": 230, "groves": 24,
     "river": [(120, -400), (80, -250), (110, -100), (60, 40), (90, 180), (40, 300), (70, 400)],
     "fords": [-160, 110],
     "placeholder": (-340, -340),

@@ -1,12 +1,12 @@
 #include "gameplay/GameOver.h"
 
 #include "ads/AdsLoader.h"
+#include "gameplay/SceneHelpers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/net/UrlEncode.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "state/LoadingManager.h"
 #include "state/PrefKeys.h"
 #include "state/SceneNames.h"
 
@@ -14,15 +14,6 @@ namespace mudlark {
 
 using platform::GameObject;
 using platform::Ref;
-
-namespace {
-
-void setActive(const Ref<GameObject>& object, bool active) {
-    if (GameObject* o = object.get())
-        o->setActive(active);
-}
-
-}  // namespace
 
 std::string GameOver::storePage(const platform::AppServices& app) {
     return app.settings().getString("storeDetailsUrl") +
@@ -73,27 +64,22 @@ platform::Routine GameOver::showRateUsLater() {
     setActive(RateUs, true);
 }
 
-void GameOver::loadThroughLoader(const std::string& scene) {
+void GameOver::leaveFor(const std::string& scene) {
     setActive(loading, true);
-    if (LoadingManager* loader = LoadingManager::instance.get()) {
-        loader->LoadLevel(scene);
-        return;
-    }
-    platform::log::warning("GameOver: no loader in this scene; loading '" + scene + "' directly");
-    engine().loadSceneAsync(scene);
+    loadThroughLoader(engine(), scene, "GameOver");
 }
 
 void GameOver::Restart() {
     if (AdsLoader* ads = AdsLoader::front())
         ads->GameOver_RestartAds();
-    loadThroughLoader(scenes::drivingSceneForLevel(engine().prefs().getInt(prefs::Level)));
+    leaveFor(scenes::drivingSceneForLevel(engine().prefs().getInt(prefs::Level)));
 }
 
 void GameOver::MainMenu() {
     if (AdsLoader* ads = AdsLoader::front())
         ads->GameOver_HomeAds();
     engine().prefs().setString(prefs::GamePlay, prefvalues::Game);
-    loadThroughLoader(scenes::MainMenu);
+    leaveFor(scenes::MainMenu);
 }
 
 void GameOver::NextButton() {
@@ -104,7 +90,7 @@ void GameOver::NextButton() {
     if (AdsLoader* ads = AdsLoader::front())
         ads->GameOver_NextAds();
     prefs.setInt(prefs::Level, level + 1);
-    loadThroughLoader(scenes::drivingSceneForLevel(level + 1));
+    leaveFor(scenes::drivingSceneForLevel(level + 1));
 }
 
 void GameOver::RateUsNow() {

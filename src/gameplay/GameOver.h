@@ -46,7 +46,8 @@ public:
 
 private:
     platform::Routine showRateUsLater();
-    void loadThroughLoader(const std::string& scene);
+    // Shows the loading overlay and asks the loader for `scene`.
+    void leaveFor(const std::string& scene);
 };
 
 }  // namespace mudlark

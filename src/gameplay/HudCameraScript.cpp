@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ads/AdsLoader.h"
+#include "gameplay/SceneHelpers.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -10,7 +11,6 @@
 #include "platform/log/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PreferenceStore.h"
-#include "state/LoadingManager.h"
 #include "state/PrefKeys.h"
 #include "state/SceneNames.h"
 
@@ -18,15 +18,6 @@ namespace mudlark {
 
 using platform::GameObject;
 using platform::Ref;
-
-namespace {
-
-void setActive(const Ref<GameObject>& object, bool active) {
-    if (GameObject* o = object.get())
-        o->setActive(active);
-}
-
-}  // namespace
 
 float HudCameraScript::timeLimitFor(int level) {
     if (level == 0)
@@ -141,6 +132,18 @@ GameObject* HudCameraScript::playerCar() const {
         return nullptr;
     }
     return Cars[size_t(vehicle - 1)].get();
+}
+
+GameObject* HudCameraScript::parkingViewpoint() const {
+    const int level = engine().prefs().getInt(prefs::Level);
+    const size_t index = size_t(level - 1);
+    GameObject* spot =
+        level >= 1 && index < parkingPoints.size() ? parkingPoints[index].get() : nullptr;
+    GameObject* view = spot ? spot->child(0) : nullptr;
+    if (!view)
+        platform::log::error("HudCameraScript: no parking spot viewpoint for level " +
+                             std::to_string(level));
+    return view;
 }
 
 void HudCameraScript::placeVehicle(GameObject& at) {
@@ -297,28 +300,13 @@ void HudCameraScript::resumeFunction() {
     setActive(pauseMenu, false);
 }
 
-namespace {
-
-// Leaves through this scene's loader (shown with its overlay), else directly.
-void loadThroughLoader(platform::Engine& engine, const std::string& scene) {
-    if (LoadingManager* loader = LoadingManager::instance.get()) {
-        loader->LoadLevel(scene);
-        return;
-    }
-    platform::log::warning("HudCameraScript: no loader in this scene; loading '" + scene +
-                           "' directly");
-    engine.loadSceneAsync(scene);
-}
-
-}  // namespace
-
 void HudCameraScript::RestartFun() {
     setVolume(1.f);
     engine().time().setTimeScale(1.f);
     if (AdsLoader* ads = AdsLoader::front())
         ads->Pause_RestartAds();
     setActive(Loading, true);
-    loadThroughLoader(engine(), engine().activeSceneName());
+    loadThroughLoader(engine(), engine().activeSceneName(), "HudCameraScript");
 }
 
 void HudCameraScript::MainMenuFun() {
@@ -330,7 +318,7 @@ void HudCameraScript::MainMenuFun() {
         ads->Pause_HomeAds();
     engine().prefs().setString(prefs::GamePlay, prefvalues::Game);
     setActive(Loading, true);
-    loadThroughLoader(engine(), scenes::MainMenu);
+    loadThroughLoader(engine(), scenes::MainMenu, "HudCameraScript");
 }
 
 void HudCameraScript::ExitYes() {
@@ -341,7 +329,7 @@ void HudCameraScript::ExitYes() {
         ads->Pause_HomeAds();
     engine().prefs().setString(prefs::GamePlay, prefvalues::Game);
     setActive(Loading, true);
-    loadThroughLoader(engine(), scenes::MainMenu);
+    loadThroughLoader(engine(), scenes::MainMenu, "HudCameraScript");
 }
 
 void HudCameraScript::ExitNO() {

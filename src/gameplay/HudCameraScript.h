@@ -107,6 +107,9 @@ public:
 
     // The player's vehicle, Cars["Vehicle" - 1]; null (logged) when the number has no entry.
     platform::GameObject* playerCar() const;
+    // Where the camera flies after the finish: the first child of parkingPoints["Level" - 1];
+    // null (logged) when there is none.
+    platform::GameObject* parkingViewpoint() const;
     // Whether this race's outcome has been recorded (and "Game Over" is loading).
     bool outcomeRecorded() const { return outcomeRecorded_; }
     // Claims the end of the race for a finish, failure or end-position handler that is about to

@@ -1,18 +1,14 @@
 #include "gameplay/RayCastController.h"
 
 #include "gameplay/RaceEffects.h"
+#include "gameplay/SceneHelpers.h"
 #include "gameplay/VehiclePhysics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/prefs/PreferenceStore.h"
-#include "state/PrefKeys.h"
 
 namespace mudlark {
-
-using platform::GameObject;
 
 void RayCastController::onCreate() {
     time2reach = 5;
@@ -34,18 +30,10 @@ void RayCastController::onTriggerEnter(platform::Collider& other) {
     if (!hud || !hud->beginRaceEnd())
         return;
     slideBannerIn(hud->gameCompleted.get());
-    if (GameObject* controls = hud->Controls.get())
-        controls->setActive(false);
-    const int level = engine().prefs().getInt(prefs::Level);
-    const size_t index = size_t(level - 1);
-    if (level >= 1 && index < hud->parkingPoints.size() && hud->parkingPoints[index])
-        TempPos = hud->parkingPoints[index]->child(0);
-    else
-        platform::log::error("RayCastController: no parking spot for level " +
-                             std::to_string(level));
+    setActive(hud->Controls, false);
+    TempPos = hud->parkingViewpoint();
     complete = true;
-    if (GameObject* effect = hud->EndGameParticle.get())
-        effect->setActive(true);
+    setActive(hud->EndGameParticle, true);
     startRoutine(endRoutine());
 }
 

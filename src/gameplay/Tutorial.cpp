@@ -3,6 +3,7 @@
 #include "ads/AdsLoader.h"
 #include "gameplay/ButtonState.h"
 #include "gameplay/HudCameraScript.h"
+#include "gameplay/SceneHelpers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
@@ -13,15 +14,6 @@ namespace mudlark {
 
 using platform::GameObject;
 using platform::Ref;
-
-namespace {
-
-void setActive(const Ref<GameObject>& object, bool active) {
-    if (GameObject* o = object.get())
-        o->setActive(active);
-}
-
-}  // namespace
 
 void Tutorial::onCreate() {
     instance = this;

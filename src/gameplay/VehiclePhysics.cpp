@@ -2,6 +2,7 @@
 
 #include "gameplay/HudCameraScript.h"
 #include "gameplay/RaceEffects.h"
+#include "gameplay/SceneHelpers.h"
 #include "gameplay/Tutorial.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -17,11 +18,6 @@ namespace mudlark {
 using platform::GameObject;
 
 namespace {
-
-void setActive(const platform::Ref<GameObject>& object, bool active) {
-    if (GameObject* o = object.get())
-        o->setActive(active);
-}
 
 void holdButton(const platform::Ref<GameObject>& object) {
     if (GameObject* o = object.get())
@@ -85,11 +81,7 @@ void VehiclePhysics::finish() {
     setActive(hud->EndGameParticle, true);
     setActive(hud->Controls, false);
     GameComplete = true;
-    const size_t index = size_t(level - 1);
-    if (level >= 1 && index < hud->parkingPoints.size() && hud->parkingPoints[index])
-        TempPos = hud->parkingPoints[index]->child(0);
-    else
-        platform::log::error("VehiclePhysics: no parking spot for level " + std::to_string(level));
+    TempPos = hud->parkingViewpoint();
     startRoutine(completeLater());
     if (GameObject* failVolume = engine().find(FailName))
         if (auto* box = failVolume->getComponent<platform::BoxCollider>())

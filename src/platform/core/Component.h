@@ -70,8 +70,10 @@ public:
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}
-    virtual void onUpdate() {}
-    virtual void onFixedUpdate() {}
+    // The base versions note that the type has no per-frame (per-step) work, and the engine stops
+    // calling them; an override that calls the base version therefore stops being called too.
+    virtual void onUpdate() { noUpdate_ = true; }
+    virtual void onFixedUpdate() { noFixedUpdate_ = true; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& other) { (void)other; }
@@ -93,7 +95,10 @@ private:
     bool inEnabledState_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
-    int updateSlot_ = -1;  // index in the engine's list of enabled components
+    int updateSlot_ = -1;  // index in the engine's per-frame list
+    int fixedSlot_ = -1;   // index in the engine's per-step list
+    bool noUpdate_ = false;
+    bool noFixedUpdate_ = false;
 };
 
 }  // namespace mudlark::platform

@@ -115,35 +115,49 @@ void Engine::runStarts() {
 }
 
 void Engine::runFixedStep() {
-    size_t count = enabledList_.size();
+    size_t count = fixedList_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = enabledList_[i];
-        if (c && c->started_ && c->inEnabledState_)
-            c->onFixedUpdate();
+        Component* c = fixedList_[i];
+        if (!c || !c->started_ || !c->inEnabledState_)
+            continue;
+        c->onFixedUpdate();
+        if (c->noFixedUpdate_ && c->fixedSlot_ >= 0) {
+            fixedList_[size_t(c->fixedSlot_)] = nullptr;
+            c->fixedSlot_ = -1;
+        }
     }
     for (auto& [type, s] : services_)
         s->onFixedStep(float(Time::FixedStep));
 }
 
 void Engine::runUpdates() {
-    size_t count = enabledList_.size();
+    size_t count = updateList_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = enabledList_[i];
-        if (c && c->started_ && c->inEnabledState_)
-            c->onUpdate();
+        Component* c = updateList_[i];
+        if (!c || !c->started_ || !c->inEnabledState_)
+            continue;
+        c->onUpdate();
+        if (c->noUpdate_ && c->updateSlot_ >= 0) {
+            updateList_[size_t(c->updateSlot_)] = nullptr;
+            c->updateSlot_ = -1;
+        }
     }
 }
 
 void Engine::compactUpdateList() {
-    size_t out = 0;
-    for (size_t i = 0; i < enabledList_.size(); ++i) {
-        Component* c = enabledList_[i];
-        if (!c)
-            continue;
-        c->updateSlot_ = int(out);
-        enabledList_[out++] = c;
-    }
-    enabledList_.resize(out);
+    auto compact = [](std::vector<Component*>& list, int Component::*slot) {
+        size_t out = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i];
+            if (!c)
+                continue;
+            c->*slot = int(out);
+            list[out++] = c;
+        }
+        list.resize(out);
+    };
+    compact(updateList_, &Component::updateSlot_);
+    compact(fixedList_, &Component::fixedSlot_);
 }
 
 // --- lifecycle ---
@@ -159,8 +173,14 @@ void Engine::enterEnabledState(Component& c) {
     if (c.inEnabledState_ || c.destroyed_)
         return;
     c.inEnabledState_ = true;
-    c.updateSlot_ = int(enabledList_.size());
-    enabledList_.push_back(&c);
+    if (!c.noUpdate_) {
+        c.updateSlot_ = int(updateList_.size());
+        updateList_.push_back(&c);
+    }
+    if (!c.noFixedUpdate_) {
+        c.fixedSlot_ = int(fixedList_.size());
+        fixedList_.push_back(&c);
+    }
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
         startQueue_.push_back(Ref<Component>(&c));
@@ -172,10 +192,14 @@ void Engine::leaveEnabledState(Component& c) {
     if (!c.inEnabledState_)
         return;
     c.inEnabledState_ = false;
-    if (c.updateSlot_ >= 0 && size_t(c.updateSlot_) < enabledList_.size() &&
-        enabledList_[size_t(c.updateSlot_)] == &c)
-        enabledList_[size_t(c.updateSlot_)] = nullptr;
+    if (c.updateSlot_ >= 0 && size_t(c.updateSlot_) < updateList_.size() &&
+        updateList_[size_t(c.updateSlot_)] == &c)
+        updateList_[size_t(c.updateSlot_)] = nullptr;
     c.updateSlot_ = -1;
+    if (c.fixedSlot_ >= 0 && size_t(c.fixedSlot_) < fixedList_.size() &&
+        fixedList_[size_t(c.fixedSlot_)] == &c)
+        fixedList_[size_t(c.fixedSlot_)] = nullptr;
+    c.fixedSlot_ = -1;
     c.onDisable();
 }
 

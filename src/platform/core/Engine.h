@@ -199,7 +199,10 @@ private:
     std::string sceneName_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> survivors_;
-    std::vector<Component*> enabledList_;  // null where a component left the enabled state
+    // Enabled components with per-frame and per-step work; null where one left the enabled state
+    // or turned out to have no such work.
+    std::vector<Component*> updateList_;
+    std::vector<Component*> fixedList_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;

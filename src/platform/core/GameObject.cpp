@@ -64,15 +64,25 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(Vec3 world) {
     localPosition_ = parent() ? parent()->inverseTransformPoint(world) : world;
+    touch();
+}
+
+uint64_t Transform::chainVersion() const {
+    uint64_t v = version_;
+    for (GameObject* p = owner_.parent_; p; p = p->parent_)
+        v = std::max(v, p->transform_.version_);
+    return v;
 }
 
 void Transform::setRotation(Quat world) {
     Quat parentRot = parent() ? parent()->rotation() : Quat::identity();
     localRotation_ = (parentRot.inverse() * world).normalized();
+    touch();
 }
 
 void Transform::rotateLocal(Vec3 eulerDegrees) {
     localRotation_ = (localRotation_ * Quat::euler(eulerDegrees)).normalized();
+    touch();
 }
 
 void Transform::rotateWorld(Vec3 eulerDegrees) {
@@ -210,6 +220,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     if (!self)
         return;
     parent_ = newParent;
+    transform_.touch();
     if (newParent) {
         newParent->children_.push_back(std::move(self));
     } else if (engine_) {

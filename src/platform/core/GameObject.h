@@ -5,6 +5,7 @@
 // engine walks it is safe: hooks are run from snapshots.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,11 +30,20 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        touch();
+    }
+    void setLocalRotation(Quat q) {
+        localRotation_ = q.normalized();
+        touch();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        touch();
+    }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 d) { localRotation_ = Quat::euler(d); }
+    void setLocalEulerAngles(Vec3 d) { setLocalRotation(Quat::euler(d)); }
 
     // World space. Scale is taken as uniform per axis along the parent chain (no shear).
     Vec3 position() const;
@@ -66,7 +76,16 @@ public:
     size_t childCount() const;
     Transform* child(size_t index) const;
 
+    // A number that grows whenever this transform or one of its parents changes (or the object
+    // moves to another parent): equal readings mean the world pose is unchanged. Lets systems
+    // that mirror poses (physics statics) skip the objects that did not move.
+    uint64_t chainVersion() const;
+
 private:
+    friend class GameObject;
+    void touch() { version_ = ++lastVersion_; }
+    static inline uint64_t lastVersion_ = 0;
+    uint64_t version_ = 0;
     GameObject& owner_;
     Vec3 localPosition_;
     Quat localRotation_;

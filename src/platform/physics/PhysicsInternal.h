@@ -102,6 +102,8 @@ struct PhysicsRecord {
     std::vector<PhysicsRecord*> attachedTriggers;     // a body's triggers
     btTransform offset = btTransform::getIdentity();  // object origin -> collision object frame
     Pose lastSeen;
+    // The transform chain version when lastSeen was read (statics skip the pose when equal).
+    uint64_t lastVersion = 0;
     int group = 0, mask = 0;
     bool inWorld = false;
     bool needsRebuild = false;

@@ -560,6 +560,14 @@ struct PhysicsWorldInternals {
     }
 
     void syncStaticIn(PhysicsRecord& r) {
+        // Most statics (terrain, rocks, trees) never move: skip the pose when no transform on
+        // their chain was written since the last look.
+        const uint64_t version = r.gameObject->transform().chainVersion();
+        if (version == r.lastVersion) {
+            r.live = false;
+            return;
+        }
+        r.lastVersion = version;
         Pose pose = worldPose(*r.gameObject);
         r.live = !samePlace(pose, r.lastSeen);
         if (!r.live)

@@ -214,6 +214,19 @@ bool objectProperty(GameObject& o, const std::string& name, ResolvedRef& out, st
     return false;
 }
 
+// A class-wide field that the live component's own visit does not list.
+bool classWideOnly(Component& live, const Registry::Entry& entry, const std::string& field) {
+    if (!entry.visitClass)
+        return false;
+    bool found = false;
+    fieldOf(live, field, found);
+    if (found)
+        return false;
+    FieldFinder f(field);
+    entry.visitClass(f);
+    return f.found;
+}
+
 }  // namespace
 
 std::optional<ResolvedRef> resolveRef(Engine& engine, const std::string& ref, std::string& error) {
@@ -235,7 +248,7 @@ std::optional<ResolvedRef> resolveRef(Engine& engine, const std::string& ref, st
             return std::nullopt;
         }
         cur.value = Value(live);
-    } else if (live) {
+    } else if (live && !classWideOnly(*live, *entry, tokens[1].name)) {
         cur.value = Value(live);
     } else if (entry->visitClass) {
         // Class-wide fields need no live component.

@@ -368,6 +368,23 @@ def vehicle(index, position, yaw, second_package):
     ])
 
 
+def add_player_assists(v, index):
+    """The nitro, the tyre grip assist and the stunt sequence on a player vehicle, with the
+    exhaust flame that shows while boosting."""
+    spec = VEHICLES[index]
+    v["components"] += [
+        {"type": "VehicleNitro", "fields": {
+            "value": 6, "maxVelocity": spec["maxSpeed"] + 6, "AfterBurner": ref("%s/AfterBurner" % v["name"]),
+            "minFOV": 60, "MaxFOV": 72}},
+        {"type": "HandleTyreGrip", "fields": {"tireGrip": spec["grip"] * 10, "downforce": 100}},
+        {"type": "RigidbodyPause", "fields": {
+            "car1com": ref("%s/CameraPivot" % v["name"]), "startingdistance": 7, "enddistance": 14}},
+    ]
+    back = -spec["size"][2] / 2 - 0.3
+    v["children"].append(obj("AfterBurner", [0, 0.2, back], active=False, components=[
+        {"type": "ParticleEmitter", "fields": {"kind": "nitro", "rate": 60, "playing": True}}]))
+
+
 # ---------------------------------------------------------------------------------------------
 # A map: terrain, river with fords, scattered rocks and trees, the fence, and the levels on it.
 
@@ -588,6 +605,10 @@ def post(name, at, color, height=3.0):
     return obj(name, at, scale=[0.25, height, 0.25], components=[mesh("cylinder", color, emissive=True)])
 
 
+# Where a level's nitro pick-ups lie, as fractions of its route.
+NITRO_AT = [0.2, 0.62]
+
+
 def build_level(m, level, spec):
     route = spec["route"]
     check_route(m, level, route)
@@ -627,6 +648,20 @@ def build_level(m, level, spec):
                                 post("PostLeft", [-7, 0.5, 0], "#3c8cff"), post("PostRight", [7, 0.5, 0], "#3c8cff"),
                                 obj("Banner", [0, 2.2, 0], scale=[14, 0.4, 0.2],
                                     components=[mesh("box", "#3c8cff", emissive=True)])]))
+
+    # Nitro pick-ups on the track, and from the third chapter on a stunt volume half way.
+    for i, f in enumerate(spec.get("nitro", NITRO_AT)):
+        x, z = polyline_point(route, f)
+        children.append(obj("Nitro%d" % (i + 1), local([x, m.ground(x, z) + 1.2, z], spot), tag="nitro",
+                            components=[trigger([5, 3, 5])], children=[
+                                obj("Can", scale=[0.9, 1.4, 0.9], components=[mesh("cylinder", "#3c8cff", emissive=True)])]))
+    if level >= 9:
+        f = spec.get("stunt", 0.42)
+        x, z = polyline_point(route, f)
+        y = m.ground(x, z)
+        children.append(obj("Stunt", local([x, y + 2.0, z], spot), [0, heading_at(route, f), 0], tag="stunt",
+                            components=[trigger([12, 5, 4])], children=[
+                                post("PostLeft", [-6.5, 0.5, 0], "#e04030"), post("PostRight", [6.5, 0.5, 0], "#e04030")]))
 
     markers = []
     n = max(1, int(length / MARKER_STEP))
@@ -796,6 +831,8 @@ def build_scene(spec):
     second = spec["secondPackage"]
     cars = [vehicle(i, first_spawn["position"], first_spawn.get("rotation", [0, 0, 0])[1], second)
             for i in range(4)]
+    for i, car in enumerate(cars):
+        add_player_assists(car, i)
 
     camera_components = [{"type": "Camera", "fields": {"fieldOfView": 60, "far": 900}}]
     if second:

@@ -1,12 +1,16 @@
 #include "gameplay/Registration.h"
 
+#include "gameplay/FreeModeScript.h"
 #include "gameplay/GameOver.h"
+#include "gameplay/HandleTyreGrip.h"
 #include "gameplay/HoldButtonActions.h"
 #include "gameplay/HudCameraScript.h"
 #include "gameplay/LevelRoute.h"
 #include "gameplay/PlayerCameraTarget.h"
 #include "gameplay/RayCastController.h"
+#include "gameplay/RigidbodyPause.h"
 #include "gameplay/Tutorial.h"
+#include "gameplay/VehicleNitro.h"
 #include "gameplay/VehiclePhysics.h"
 #include "platform/scene/Registry.h"
 
@@ -23,6 +27,10 @@ void registerGameplayComponents(platform::Registry& registry) {
     registry.add<HoldButtonActions>("HoldButtonActions");
     registry.add<PlayerCameraTarget>("PlayerCameraTarget");
     registry.add<LevelRoute>("LevelRoute");
+    registry.add<FreeModeScript>("FreeModeScript");
+    registry.add<VehicleNitro>("VehicleNitro");
+    registry.add<HandleTyreGrip>("HandleTyreGrip");
+    registry.add<RigidbodyPause>("RigidbodyPause");
 }
 
 }  // namespace mudlark

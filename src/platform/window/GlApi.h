@@ -73,7 +73,6 @@ namespace mudlark::platform::window {
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                         \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                   \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                   \
-    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                 \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                               \
     X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                         \
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                               \

@@ -1,5 +1,6 @@
 #include "platform/window/GlResources.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -144,16 +145,60 @@ Texture& Texture::operator=(Texture&& o) noexcept {
     return *this;
 }
 
-static void applyOptions(const GlApi& gl, const TextureOptions& o) {
+namespace {
+
+void applyOptions(const GlApi& gl, const TextureOptions& o, int levels) {
     const GLint wrap = o.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, o.linear ? GL_LINEAR : GL_NEAREST);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                     o.mipmaps ? GL_LINEAR_MIPMAP_LINEAR : (o.linear ? GL_LINEAR : GL_NEAREST));
-    if (o.mipmaps)
-        gl.GenerateMipmap(GL_TEXTURE_2D);
+                     levels > 1 ? (o.trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                                : (o.linear ? GL_LINEAR : GL_NEAREST));
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
 }
+
+// Uploads `pixels` (channels bytes a pixel) and, when asked, its mipmaps made here by averaging
+// 2x2 blocks: glGenerateMipmap would cost a shader compilation on software renderers.
+int uploadLevels(const GlApi& gl, int width, int height, int channels, const uint8_t* pixels,
+                 bool mipmaps, GLint internalFormat, GLenum format) {
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
+                  pixels);
+    if (!mipmaps)
+        return 1;
+    int levels = 1;
+    std::vector<uint8_t> current(pixels,
+                                 pixels + size_t(width) * size_t(height) * size_t(channels)),
+        next;
+    int w = width, h = height;
+    while (w > 1 || h > 1) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        next.assign(size_t(nw) * size_t(nh) * size_t(channels), 0);
+        for (int y = 0; y < nh; ++y)
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+                for (int c = 0; c < channels; ++c) {
+                    auto at = [&](int xx, int yy) {
+                        return int(
+                            current[(size_t(yy) * size_t(w) + size_t(xx)) * size_t(channels) +
+                                    size_t(c)]);
+                    };
+                    next[(size_t(y) * size_t(nw) + size_t(x)) * size_t(channels) + size_t(c)] =
+                        uint8_t((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+                }
+            }
+        w = nw, h = nh;
+        current.swap(next);
+        gl.TexImage2D(GL_TEXTURE_2D, levels, internalFormat, w, h, 0, format, GL_UNSIGNED_BYTE,
+                      current.data());
+        ++levels;
+    }
+    return levels;
+}
+
+}  // namespace
 
 Texture Texture::fromPicture(const GlApi& gl, const Picture& picture, TextureOptions options) {
     Texture t;
@@ -164,24 +209,24 @@ Texture Texture::fromPicture(const GlApi& gl, const Picture& picture, TextureOpt
     t.height_ = picture.height;
     gl.GenTextures(1, &t.id_);
     gl.BindTexture(GL_TEXTURE_2D, t.id_);
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
-                  GL_UNSIGNED_BYTE, picture.rgba.data());
-    applyOptions(gl, options);
+    const int levels = uploadLevels(gl, picture.width, picture.height, 4, picture.rgba.data(),
+                                    options.mipmaps, GL_RGBA8, GL_RGBA);
+    applyOptions(gl, options, levels);
     return t;
 }
 
 Texture Texture::fromAlpha(const GlApi& gl, int width, int height, const uint8_t* pixels,
                            TextureOptions options) {
     Texture t;
+    if (width <= 0 || height <= 0 || !pixels)
+        return t;
     t.gl_ = &gl;
     t.width_ = width;
     t.height_ = height;
     gl.GenTextures(1, &t.id_);
     gl.BindTexture(GL_TEXTURE_2D, t.id_);
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
-    applyOptions(gl, options);
+    const int levels = uploadLevels(gl, width, height, 1, pixels, options.mipmaps, GL_R8, GL_RED);
+    applyOptions(gl, options, levels);
     return t;
 }
 
@@ -366,7 +411,7 @@ bool RenderTarget::create(const GlApi& gl, int width, int height, int samples) {
     return ok;
 }
 
-bool RenderTarget::createShadowMap(const GlApi& gl, int size) {
+bool RenderTarget::createShadowMap(const GlApi& gl, int size, bool filtered) {
     release();
     gl_ = &gl;
     width_ = height_ = size;
@@ -375,8 +420,9 @@ bool RenderTarget::createShadowMap(const GlApi& gl, int size) {
     gl.BindTexture(GL_TEXTURE_2D, depthTex_);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                   GL_UNSIGNED_INT, nullptr);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint filter = filtered ? GL_LINEAR : GL_NEAREST;
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);

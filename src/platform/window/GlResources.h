@@ -58,6 +58,8 @@ struct TextureOptions {
     bool mipmaps = true;
     bool repeat = true;
     bool linear = true;
+    // Blend between mipmap levels too; without it a software renderer reads half the texels.
+    bool trilinear = true;
 };
 
 class Texture {
@@ -120,8 +122,9 @@ public:
     // samples > 1 makes a multisampled target (renderbuffers only). False when the driver
     // refuses the combination.
     bool create(const GlApi& gl, int width, int height, int samples);
-    // A depth-only target whose depth texture is read with shadow comparison.
-    bool createShadowMap(const GlApi& gl, int size);
+    // A depth-only target whose depth texture is read with shadow comparison; `filtered` blends
+    // four comparisons (softer edges, dearer on software renderers).
+    bool createShadowMap(const GlApi& gl, int size, bool filtered);
     void release();
     bool valid() const { return fbo_ != 0; }
     GLuint framebuffer() const { return fbo_; }

@@ -84,10 +84,10 @@ void Overlays::draw(UiRenderer& ui, Engine& engine, double now) {
         ui.rect(b, {0.97f, 0.97f, 0.96f, 1});
         ui.rect({{b.min.x, top ? b.min.y : b.max().y - 3}, {b.size.x, 3}}, {0.78f, 0.79f, 0.8f, 1});
         const float cx = canvas.x * 0.5f;
-        const Rect badge{{cx - 430, b.min.y + 26}, {64, 44}};
+        const Rect badge{{cx - 440, b.min.y + 26}, {70, 44}};
         ui.rect(badge, {0.98f, 0.73f, 0.16f, 1}, 8);
         ui.text("Ad", 22, badge, TextAlignment::MiddleCenter, ink);
-        ui.text("Test ad \u2013 stand-in banner", 30, {{cx - 340, b.min.y}, {560, b.size.y}},
+        ui.text("Test ad \u2013 stand-in banner", 26, {{cx - 350, b.min.y}, {600, b.size.y}},
                 TextAlignment::MiddleLeft, ink);
         const Rect install{{cx + 250, b.min.y + 18}, {190, 60}};
         ui.rect(install, {0.16f, 0.45f, 0.95f, 1}, 12);

@@ -14,7 +14,6 @@
 #include "platform/render/Light.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/window/Shaders.h"
-#include "platform/window/SurfaceTextures.h"
 #include "platform/window/TerrainMesh.h"
 #include "platform/window/VehicleModel.h"
 #include "platform/window/VehicleWheels.h"
@@ -28,6 +27,10 @@ constexpr int SurfaceUnit = 0, GroundUnit = 1, RockUnit = 2, ShadowUnit = 3, Nor
               CloudsUnit = 5;
 
 const Color RimColor{0.86f, 0.86f, 0.88f, 1.f};
+
+// Solids whose bounding sphere is smaller than this (radians, about two pixels of a 60 degree
+// view 720 pixels high) are not drawn.
+constexpr float MinAngularSize = 0.003f;
 
 Vec3 rgb(Color c) {
     return {c.r, c.g, c.b};
@@ -86,7 +89,7 @@ SceneRenderer::SceneRenderer(const GlApi& api) : gl(api) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
-bool SceneRenderer::init(std::string& error) {
+bool SceneRenderer::init(std::string& error, std::future<SurfacePictures> pictures) {
     const std::string litFragment = std::string(shaders::LightingCommon) + shaders::LitFragment;
     const std::string waterFragment = std::string(shaders::LightingCommon) + shaders::WaterFragment;
     struct Build {
@@ -158,15 +161,19 @@ bool SceneRenderer::init(std::string& error) {
     particleBlend_ = GpuMesh::dynamic(gl);
     particleAdd_ = GpuMesh::dynamic(gl);
 
-    for (size_t i = 0; i < surfaces_.size(); ++i) {
-        const auto kind = SurfaceTexture(i);
-        const int size = kind == SurfaceTexture::None || kind == SurfaceTexture::Water ? 4 : 256;
-        surfaces_[i] = Texture::fromPicture(gl, makeSurfaceTexture(kind, size), {});
-    }
-    waterNormals_ = Texture::fromPicture(gl, makeWaterNormals(128), {});
-    clouds_ = Texture::fromPicture(gl, makeClouds(256), {});
+    pendingPictures_ = std::move(pictures);
     ready_ = true;
     return true;
+}
+
+void SceneRenderer::takePictures() {
+    if (!pendingPictures_.valid())
+        return;
+    const SurfacePictures p = pendingPictures_.get();
+    for (size_t i = 0; i < surfaces_.size(); ++i)
+        surfaces_[i] = Texture::fromPicture(gl, p.surfaces[i], {.trilinear = false});
+    waterNormals_ = Texture::fromPicture(gl, p.waterNormals, {});
+    clouds_ = Texture::fromPicture(gl, p.clouds, {.trilinear = false});
 }
 
 void SceneRenderer::setQuality(int level) {
@@ -246,8 +253,18 @@ SceneRenderer::TerrainCache& SceneRenderer::terrainCache(const Terrain& terrain)
         cache.terrain = const_cast<Terrain*>(&terrain);
         cache.signature = sig;
         cache.chunks.clear();
-        for (TerrainChunkData& data : buildTerrainChunks(terrain))
-            cache.chunks.push_back({GpuMesh::upload(gl, data.mesh), data.centre, data.radius});
+        std::vector<TerrainChunkData> fine = buildTerrainChunks(terrain, 32, 1);
+        std::vector<TerrainChunkData> mid = buildTerrainChunks(terrain, 32, 2);
+        std::vector<TerrainChunkData> coarse = buildTerrainChunks(terrain, 32, 4);
+        for (size_t i = 0; i < fine.size(); ++i) {
+            TerrainChunk chunk;
+            chunk.lods[0] = GpuMesh::upload(gl, fine[i].mesh);
+            chunk.lods[1] = GpuMesh::upload(gl, mid[i].mesh);
+            chunk.lods[2] = GpuMesh::upload(gl, coarse[i].mesh);
+            chunk.centre = fine[i].centre;
+            chunk.radius = fine[i].radius;
+            cache.chunks.push_back(std::move(chunk));
+        }
     }
     cache.used = true;
     return cache;
@@ -296,7 +313,9 @@ void SceneRenderer::addShape(GameObject& object, const MeshRenderer& mr, const M
     const Vec3 h = shapeHalf_[s];
     it.radius = Vec3{h.x * it.scale.x, h.y * it.scale.y, h.z * it.scale.z}.length();
     it.distance = distance(it.centre, cameraPos);
-    if (it.distance - it.radius > drawDistance || !frustum.intersectsSphere(it.centre, it.radius)) {
+    // Beyond the draw distance, out of view, or too small to cover a couple of pixels.
+    if (it.distance - it.radius > drawDistance || it.radius < it.distance * MinAngularSize ||
+        !frustum.intersectsSphere(it.centre, it.radius)) {
         ++stats_.culled;
         return;
     }
@@ -321,7 +340,6 @@ void SceneRenderer::addTerrain(GameObject& object, const MeshRenderer& mr, const
                                1.f / (s.z == 0 ? 1 : s.z)});
     for (const TerrainChunk& chunk : cache.chunks) {
         Item it;
-        it.mesh = &chunk.mesh;
         it.model = unscaled;
         it.color = mr.texture == SurfaceTexture::None ? Color{0.45f, 0.62f, 0.3f, 1} : mr.color;
         it.texture = mr.texture;
@@ -336,6 +354,9 @@ void SceneRenderer::addTerrain(GameObject& object, const MeshRenderer& mr, const
             ++stats_.culled;
             continue;
         }
+        // Far ground in less detail: its triangles then stay a few pixels across.
+        const float nearEdge = it.distance - it.radius;
+        it.mesh = &chunk.lods[nearEdge < 90.f ? 0 : nearEdge < 220.f ? 1 : 2];
         terrainItems_.push_back(it);
     }
 }
@@ -518,8 +539,9 @@ void SceneRenderer::drawShadowMap(const Mat4& lightViewProj) {
             ++stats_.drawCalls;
         }
     };
+    // The ground only receives: hills rarely shade each other within the map's short range, and
+    // its many triangles would double the pass.
     cast(opaque_);
-    cast(terrainItems_);
     gl.Disable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -567,6 +589,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
+    takePictures();
     static const Environment DefaultEnvironment;
     static const Light DefaultLight;
     const Environment& env = environment ? *environment : DefaultEnvironment;
@@ -621,7 +644,8 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     Mat4 shadowMatrix;
     const bool shadows = quality_.shadowMapSize > 0 && sun.shadows && shadowsSupported_;
     if (shadows) {
-        if (!shadow_.valid() && !shadow_.createShadowMap(gl, quality_.shadowMapSize)) {
+        if (!shadow_.valid() &&
+            !shadow_.createShadowMap(gl, quality_.shadowMapSize, quality_.shadowTaps > 1)) {
             log::warning(
                 "window: the driver has no depth textures for shadows; drawing without them");
             shadowsSupported_ = false;
@@ -643,7 +667,8 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         lc.y = std::floor(lc.y / texel) * texel;
         centre = lightView0.inverse().transformPoint(lc);
         const Mat4 lightView = Mat4::view(centre, lightRot);
-        const Mat4 lightProj = Mat4::orthographic(-half, half, -half, half, -400.f, 400.f);
+        // Casters up to 150 m towards the sun still reach the covered area with their shadows.
+        const Mat4 lightProj = Mat4::orthographic(-half, half, -half, half, -150.f, 150.f);
         const Mat4 lightViewProj = lightProj * lightView;
         drawShadowMap(lightViewProj);
         Mat4 bias = Mat4::translation({0.5f, 0.5f, 0.5f}) * Mat4::scaling({0.5f, 0.5f, 0.5f});
@@ -726,6 +751,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         sky_.set("uSunDir", sunDir.x, sunDir.y, sunDir.z);
         sky_.set("uSunColor", sunColor.x, sunColor.y, sunColor.z);
         sky_.set("uCloudiness", quality_.clouds ? std::clamp(env.clouds, 0.f, 1.f) : 0.f);
+        sky_.set("uCloudDetail", quality_.shadowTaps > 1 ? 1.f : 0.f);
         sky_.set("uTime", time);
         sky_.set("uClouds", CloudsUnit);
         clouds_.bind(CloudsUnit);

@@ -2,9 +2,11 @@
 // water, vehicles and particles, seen through the scene's drawing camera.
 //
 // Quality levels (AppServices::qualityLevel, applied when it changes):
-//   Low     render scale 0.7, no shadow map (soft blobs under vehicles), draw distance 260 m
-//   Medium  render scale 0.85, 1024 shadow map over 70 m, draw distance 450 m
-//   High    full resolution with 4x multisampling, 2048 soft shadow map over 110 m, 800 m, clouds
+//   Low     render scale 0.7, no shadow map (soft blobs under vehicles), 260 m, a clear sky
+//   Medium  render scale 0.85, crisp shadows from a 1024 map over 70 m, 450 m, clouds
+//   High    full resolution with 4x multisampling, soft shadows from a 2048 map over 110 m,
+//           800 m, detailed clouds
+// Far terrain is drawn in less detail, and solids smaller than a couple of pixels not at all.
 // The world is drawn into an offscreen target at the render scale and stretched onto the window;
 // the user interface is drawn afterwards at full resolution. A driver that refuses multisampling
 // or depth textures loses those features, never the picture.
@@ -22,6 +24,7 @@
 #include "platform/window/GlResources.h"
 #include "platform/window/Particles.h"
 #include "platform/window/RenderMath.h"
+#include "platform/window/StartupAssets.h"
 #include "platform/window/VehicleModel.h"
 
 namespace mudlark::platform {
@@ -48,9 +51,10 @@ public:
     explicit SceneRenderer(const GlApi& gl);
     ~SceneRenderer();
 
-    // Programs, built-in meshes and surface textures; false with the reason when a program does
-    // not build (the window then draws the user interface only).
-    bool init(std::string& error);
+    // Programs and built-in meshes; the surface textures come from `pictures` when the first
+    // world is drawn. False with the reason when a program does not build (the window then draws
+    // the user interface only).
+    bool init(std::string& error, std::future<SurfacePictures> pictures);
     void setQuality(int level);
     int qualityLevel() const { return level_; }
     const QualitySettings& quality() const { return quality_; }
@@ -85,8 +89,8 @@ private:
         float distance = 0;
     };
     struct TerrainChunk {
-        GpuMesh mesh;
-        Vec3 centre;  // local
+        std::array<GpuMesh, 3> lods;  // every sample, every 2nd, every 4th
+        Vec3 centre;                  // local
         float radius = 1;
     };
     struct TerrainCache {
@@ -120,6 +124,7 @@ private:
     VehicleCache& vehicleCache(const VehicleShape& shape);
     Mat4 renderMatrix(GameObject& object);
     void ensureTargets(int width, int height);
+    void takePictures();
     void drawShadowMap(const Mat4& lightViewProj);
     void drawItems(const std::vector<Item>& items, const Program& program, bool terrain);
     void bindSurface(const Program& p, SurfaceTexture texture, bool terrain) const;
@@ -135,6 +140,7 @@ private:
     std::array<Vec3, size_t(MeshShape::Terrain)> shapeCentre_;
     std::array<Vec3, size_t(MeshShape::Terrain)> shapeHalf_;
     GpuMesh fullScreen_, wheel_, blobQuad_, particleBlend_, particleAdd_;
+    std::future<SurfacePictures> pendingPictures_;
     std::array<Texture, 8> surfaces_;
     Texture waterNormals_, clouds_;
 

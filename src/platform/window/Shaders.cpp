@@ -28,7 +28,11 @@ void main() {
     vLocalNormal = aNormal;
     vColor = aColor;
     vUv = aUv;
+#ifdef SHADOWS
     vShadow = uShadowMatrix * w;
+#else
+    vShadow = vec4(0.0);
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -100,15 +104,20 @@ out vec4 fragColor;
 vec3 surface(vec3 n) {
 #ifdef TERRAIN
     vec2 uv = vWorld.xz * uTexScale;
-    vec3 grass = texture(uTex, uv).rgb * uColor.rgb;
-    vec3 ground = texture(uTexGround, uv * 1.3).rgb * vec3(0.56, 0.45, 0.33);
-    vec3 rock = texture(uTexRock, vec2(uv.x + uv.y, vWorld.y * uTexScale) * 0.7).rgb *
-                vec3(0.52, 0.5, 0.48);
     float slope = 1.0 - clamp(n.y, 0.0, 1.0);
     // The vertex colour's red channel marks worn tracks (ground), set by the terrain's painter.
     float dirt = max(smoothstep(0.12, 0.28, slope), 1.0 - vColor.r);
     float stone = smoothstep(0.32, 0.5, slope);
-    return mix(mix(grass, ground, dirt), rock, stone);
+    // Only the surfaces that show are read: most of a map is grass or track, not both.
+    vec3 color = vec3(0.0);
+    if (dirt < 0.999) color = texture(uTex, uv).rgb * uColor.rgb;
+    if (dirt > 0.001) color = mix(color, texture(uTexGround, uv * 1.3).rgb * vec3(0.56, 0.45, 0.33), dirt);
+    if (stone > 0.001) {
+        vec3 rock = texture(uTexRock, vec2(uv.x + uv.y, vWorld.y * uTexScale) * 0.7).rgb *
+                    vec3(0.52, 0.5, 0.48);
+        color = mix(color, rock, stone);
+    }
+    return color;
 #else
     vec3 an = abs(vLocalNormal);
     vec2 uv = an.x > an.y && an.x > an.z ? vTex.zy : (an.y > an.z ? vTex.xz : vTex.xy);
@@ -203,17 +212,20 @@ void main() {
 
 const char* const SkyVertex = R"(
 in vec3 aPosition;
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+out vec3 vRay;
 void main() {
-    vNdc = aPosition.xy;
+    // The ray through each corner of the far plane; interpolated across the screen it stays on
+    // that plane, so the fragments need only normalise it.
+    vec4 far = uInvViewProj * vec4(aPosition.xy, 1.0, 1.0);
+    vRay = far.xyz / far.w - uCameraPos;
     gl_Position = vec4(aPosition.xy, 0.9999, 1.0);
 }
 )";
 
 const char* const SkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
+in vec3 vRay;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
@@ -222,26 +234,30 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform sampler2D uClouds;
 uniform float uCloudiness;
+uniform float uCloudDetail;
 uniform float uTime;
 out vec4 fragColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    vec3 dir = normalize(vRay);
     float t = dir.y;
     vec3 color;
     if (t >= 0.0) {
-        color = mix(uSkyHorizon, uSkyTop, pow(clamp(t, 0.0, 1.0), 0.55));
+        color = mix(uSkyHorizon, uSkyTop, sqrt(t) * (1.1 - 0.1 * t));
     } else {
         color = mix(uSkyHorizon, uSkyGround, clamp(-t * 4.0, 0.0, 1.0));
     }
     float sun = max(dot(dir, -uSunDir), 0.0);
-    color += uSunColor * (pow(sun, 12.0) * 0.18 + pow(sun, 300.0) * 0.6);
+    float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4;
+    float glow = s8 * s4 * 0.18;
+    float disc = smoothstep(0.9985, 0.9995, sun) * 0.6;
+    color += uSunColor * (glow + disc);
     if (uCloudiness > 0.0 && t > 0.0) {
         vec2 uv = dir.xz / (t + 0.12) * 0.18 + vec2(uTime * 0.004, uTime * 0.0015);
-        float c = texture(uClouds, uv).r * 0.7 + texture(uClouds, uv * 2.7).r * 0.3;
+        float c = texture(uClouds, uv).r;
+        if (uCloudDetail > 0.5) c = c * 0.7 + texture(uClouds, uv * 2.7).r * 0.3;
         float cover = smoothstep(1.0 - uCloudiness, 1.2 - uCloudiness * 0.6, c);
         cover *= smoothstep(0.0, 0.18, t);
-        vec3 cloud = mix(vec3(0.93, 0.94, 0.96), uSkyHorizon * 0.9, 0.25) + uSunColor * pow(sun, 6.0) * 0.15;
+        vec3 cloud = mix(vec3(0.93, 0.94, 0.96), uSkyHorizon * 0.9, 0.25) + uSunColor * s4 * s2 * 0.15;
         color = mix(color, cloud, cover * 0.85);
     }
     // The horizon dissolves into the haze, so the fogged ground meets the sky without a seam.

@@ -7,7 +7,8 @@
 
 namespace mudlark::platform::window {
 
-std::vector<TerrainChunkData> buildTerrainChunks(const Terrain& terrain, int chunkCells) {
+std::vector<TerrainChunkData> buildTerrainChunks(const Terrain& terrain, int chunkCells,
+                                                 int stride) {
     std::vector<TerrainChunkData> out;
     const std::vector<float>& h = terrain.samples();
     const int w = terrain.width, d = terrain.depth;
@@ -33,31 +34,40 @@ std::vector<TerrainChunkData> buildTerrainChunks(const Terrain& terrain, int chu
         }
         return g;
     };
-    const int step = std::max(4, chunkCells);
-    for (int z0 = 0; z0 < d - 1; z0 += step)
-        for (int x0 = 0; x0 < w - 1; x0 += step) {
-            const int x1 = std::min(w - 1, x0 + step), z1 = std::min(d - 1, z0 + step);
+    const int size = std::max(4, chunkCells);
+    const int st = std::clamp(stride, 1, size);
+    for (int z0 = 0; z0 < d - 1; z0 += size)
+        for (int x0 = 0; x0 < w - 1; x0 += size) {
+            const int x1 = std::min(w - 1, x0 + size), z1 = std::min(d - 1, z0 + size);
+            // The sample columns and rows of this chunk at the step, always with its last one.
+            std::vector<int> xs, zs;
+            for (int x = x0; x < x1; x += st)
+                xs.push_back(x);
+            xs.push_back(x1);
+            for (int z = z0; z < z1; z += st)
+                zs.push_back(z);
+            zs.push_back(z1);
             TerrainChunkData c;
             MeshData& m = c.mesh;
-            const int cols = x1 - x0 + 1;
-            for (int z = z0; z <= z1; ++z)
-                for (int x = x0; x <= x1; ++x) {
+            const int cols = int(xs.size());
+            for (int z : zs)
+                for (int x : xs) {
                     const float lx = float(x) * cs, lz = float(z) * cs;
                     const uint8_t g = uint8_t(std::lround(255.f * grassAt(lx, lz)));
                     m.addVertex({lx, at(x, z), lz}, normalAt(x, z), float(x), float(z),
                                 VertexColor{g, 255, 255, 255});
                 }
-            for (int z = z0; z < z1; ++z)
-                for (int x = x0; x < x1; ++x) {
-                    const uint32_t a = uint32_t((z - z0) * cols + (x - x0));
+            for (int zi = 0; zi + 1 < int(zs.size()); ++zi)
+                for (int xi = 0; xi + 1 < cols; ++xi) {
+                    const uint32_t a = uint32_t(zi * cols + xi);
                     const uint32_t b = a + 1, cc = a + uint32_t(cols), dd = cc + 1;
                     // Split from (x, z+1) to (x+1, z), as the physics world does.
                     m.addTriangle(a, cc, b);
                     m.addTriangle(b, cc, dd);
                 }
-            // Skirts hanging down from the outer edges of the map.
-            auto skirt = [&](int ax, int az, int bx, int bz, Vec3 outward) {
-                const float drop = 30.f;
+            // Skirts: deep along the map's border, short between chunks.
+            auto skirt = [&](int ax, int az, int bx, int bz, Vec3 outward, bool border) {
+                const float drop = border ? 30.f : 2.f + 2.f * cs * float(st);
                 const Vec3 pa{float(ax) * cs, at(ax, az), float(az) * cs};
                 const Vec3 pb{float(bx) * cs, at(bx, bz), float(bz) * cs};
                 const VertexColor col{0, 200, 200, 255};
@@ -68,17 +78,13 @@ std::vector<TerrainChunkData> buildTerrainChunks(const Terrain& terrain, int chu
                 m.addTriangle(i0, i1, i2);
                 m.addTriangle(i0, i2, i3);
             };
-            for (int x = x0; x < x1; ++x) {
-                if (z0 == 0)
-                    skirt(x, 0, x + 1, 0, {0, 0, -1});
-                if (z1 == d - 1)
-                    skirt(x, d - 1, x + 1, d - 1, {0, 0, 1});
+            for (size_t i = 0; i + 1 < xs.size(); ++i) {
+                skirt(xs[i], z0, xs[i + 1], z0, {0, 0, -1}, z0 == 0);
+                skirt(xs[i], z1, xs[i + 1], z1, {0, 0, 1}, z1 == d - 1);
             }
-            for (int z = z0; z < z1; ++z) {
-                if (x0 == 0)
-                    skirt(0, z, 0, z + 1, {-1, 0, 0});
-                if (x1 == w - 1)
-                    skirt(w - 1, z, w - 1, z + 1, {1, 0, 0});
+            for (size_t i = 0; i + 1 < zs.size(); ++i) {
+                skirt(x0, zs[i], x0, zs[i + 1], {-1, 0, 0}, x0 == 0);
+                skirt(x1, zs[i], x1, zs[i + 1], {1, 0, 0}, x1 == w - 1);
             }
             m.fixWinding();
             const Vec3 lo = m.boundsMin(), hi = m.boundsMax();

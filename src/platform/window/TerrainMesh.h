@@ -1,8 +1,9 @@
 // The drawable surface of a Terrain: its height field cut into square chunks (so the parts out of
 // view or beyond the draw distance are skipped), with smooth normals, the same triangle split as
-// the physics world, worn tracks painted around its flattened points, and a skirt along the
-// outer edges so the map never shows a gap at its border. Local space of the terrain's object.
-// No GL here.
+// the physics world, worn tracks painted around its flattened points, and skirts hanging from
+// every chunk's edges: deep ones along the map's border so it never shows a gap, short ones
+// inside so chunks drawn at different detail meet without cracks. Local space of the terrain's
+// object. No GL here.
 #pragma once
 
 #include <vector>
@@ -21,6 +22,9 @@ struct TerrainChunkData {
     float radius = 0;
 };
 
-std::vector<TerrainChunkData> buildTerrainChunks(const Terrain& terrain, int chunkCells = 32);
+// `step` samples apart (1 every sample, 2 every other one, ...): coarser chunks for far away.
+// The chunks of every step cover the same squares, in the same order.
+std::vector<TerrainChunkData> buildTerrainChunks(const Terrain& terrain, int chunkCells = 32,
+                                                 int step = 1);
 
 }  // namespace mudlark::platform::window

@@ -20,9 +20,6 @@ namespace mudlark::platform::window {
 
 namespace {
 
-constexpr const char* BoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr const char* RegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
 uint8_t byte(float v) {
     return uint8_t(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
 }
@@ -66,25 +63,13 @@ UiRenderer::~UiRenderer() {
         gl.DeleteBuffers(1, &ibo_);
 }
 
-bool UiRenderer::init(std::string& error) {
+bool UiRenderer::init(std::string& error, std::future<UiFonts> fonts) {
     program_ = Program(gl);
     if (!program_.build(shaders::UiVertex, shaders::UiFragment, {}, error)) {
         error = "the interface shader does not build: " + error;
         return false;
     }
-    std::string why;
-    if (!bold_.load(BoldFont, 96.f, why) || !regular_.load(RegularFont, 72.f, why)) {
-        // Without the fonts the interface still draws, only without its texts.
-        log::error("window: " + why + "; labels are not drawn (install fonts-dejavu-core)");
-        fontsMissing_ = true;
-    }
-    if (!fontsMissing_) {
-        boldTexture_ = Texture::fromAlpha(gl, bold_.width(), bold_.height(), bold_.pixels().data(),
-                                          {.mipmaps = true, .repeat = false});
-        regularTexture_ =
-            Texture::fromAlpha(gl, regular_.width(), regular_.height(), regular_.pixels().data(),
-                               {.mipmaps = true, .repeat = false});
-    }
+    pendingFonts_ = std::move(fonts);
     Picture white;
     white.width = white.height = 1;
     white.rgba = {255, 255, 255, 255};
@@ -111,7 +96,27 @@ bool UiRenderer::init(std::string& error) {
     return true;
 }
 
+void UiRenderer::takeFonts() {
+    if (!pendingFonts_.valid())
+        return;
+    UiFonts fonts = pendingFonts_.get();
+    if (!fonts.bold || !fonts.regular) {
+        // Without the fonts the interface still draws, only without its texts.
+        log::error("window: " + fonts.error + "; labels are not drawn (install fonts-dejavu-core)");
+        fontsMissing_ = true;
+        return;
+    }
+    bold_ = std::move(fonts.bold);
+    regular_ = std::move(fonts.regular);
+    boldTexture_ = Texture::fromAlpha(gl, bold_->width(), bold_->height(), bold_->pixels().data(),
+                                      {.mipmaps = true, .repeat = false});
+    regularTexture_ =
+        Texture::fromAlpha(gl, regular_->width(), regular_->height(), regular_->pixels().data(),
+                           {.mipmaps = true, .repeat = false});
+}
+
 void UiRenderer::begin(const ScreenMapping& mapping) {
+    takeFonts();
     mapping_ = mapping;
     vertices_.clear();
     indices_.clear();
@@ -160,9 +165,9 @@ void UiRenderer::gradientRect(const Rect& r, Color top, Color bottom, float radi
 
 void UiRenderer::text(std::string_view s, float fontSize, const Rect& r, TextAlignment alignment,
                       Color color, bool bold, bool shadow) {
-    if (fontsMissing_)
+    if (fontsMissing_ || !bold_ || !regular_)
         return;
-    const FontAtlas& font = bold ? bold_ : regular_;
+    const FontAtlas& font = bold ? *bold_ : *regular_;
     const Texture& tex = bold ? boldTexture_ : regularTexture_;
     const TextLayout layout = layoutText(font, s, fontSize, r, alignment);
     if (shadow) {

@@ -21,6 +21,7 @@
 #include "platform/ui/Text.h"
 #include "platform/window/Font.h"
 #include "platform/window/GlResources.h"
+#include "platform/window/StartupAssets.h"
 
 namespace mudlark::platform {
 class Engine;
@@ -34,9 +35,9 @@ public:
     explicit UiRenderer(const GlApi& gl);
     ~UiRenderer();
 
-    // The program and the fonts; false with a reason when the program does not build (without
-    // the fonts it draws everything but the labels).
-    bool init(std::string& error);
+    // The program; the fonts come from `fonts` when first needed. False with a reason when the
+    // program does not build (without the fonts it draws everything but the labels).
+    bool init(std::string& error, std::future<UiFonts> fonts);
 
     // Starts a frame over framebuffer 0 with `mapping` (pixels <-> canvas units).
     void begin(const ScreenMapping& mapping);
@@ -83,7 +84,10 @@ private:
     const GlApi& gl;
     Program program_;
     Texture white_;
-    FontAtlas bold_, regular_;
+    void takeFonts();
+
+    std::future<UiFonts> pendingFonts_;
+    std::unique_ptr<FontAtlas> bold_, regular_;
     bool fontsMissing_ = false;
     Texture boldTexture_, regularTexture_;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;

@@ -27,6 +27,7 @@
 #include "platform/window/GlApi.h"
 #include "platform/window/Overlays.h"
 #include "platform/window/SceneRenderer.h"
+#include "platform/window/StartupAssets.h"
 #include "platform/window/UiRenderer.h"
 #include "platform/window/VehicleWheels.h"
 #include "platform/window/WindowSession.h"
@@ -134,6 +135,7 @@ struct WindowSession::Impl {
     bool screenshotAfterDone = false;
     std::vector<pid_t> children;
     int drawW = 0, drawH = 0;
+    int savedQuality = -1;
 
     Impl(Engine& e, WindowOptions o) : engine(e), options(std::move(o)) {}
 
@@ -154,7 +156,43 @@ struct WindowSession::Impl {
     void reapChildren();
     void updateDrawableSize();
     void feedVehicleSound();
+    std::string qualityFile() const;
+    void restoreQuality();
+    void rememberQuality();
 };
+
+// Like the engine it stands in for, the desktop keeps the quality level last applied from one
+// run to the next, in a file of its own beside the preference database.
+std::string WindowSession::Impl::qualityFile() const {
+    const std::string& dir = engine.app().dataDirectory();
+    return dir.empty() ? std::string() : dir + "/graphics-quality";
+}
+
+void WindowSession::Impl::restoreQuality() {
+    const std::string path = qualityFile();
+    if (path.empty())
+        return;
+    std::ifstream in(path);
+    int level = -1;
+    if (in >> level && level >= 0 && level < AppServices::QualityLevelCount) {
+        savedQuality = level;
+        if (engine.app().lastAppliedQuality() < 0)
+            engine.app().setQualityLevel(level);
+    }
+}
+
+void WindowSession::Impl::rememberQuality() {
+    const int applied = engine.app().lastAppliedQuality();
+    if (applied < 0 || applied == savedQuality)
+        return;
+    savedQuality = applied;
+    const std::string path = qualityFile();
+    if (path.empty())
+        return;
+    std::ofstream out(path, std::ios::trunc);
+    if (!(out << applied << "\n"))
+        log::warning("window: [" + path + "] cannot keep the quality level");
+}
 
 bool WindowSession::Impl::createWindow(bool es, std::string& error) {
     SDL_GL_ResetAttributes();
@@ -496,6 +534,9 @@ WindowSession::~WindowSession() {
 bool WindowSession::open(std::string& error) {
     Impl& s = *impl_;
     s.openedAt = SDL_GetPerformanceCounter();
+    // Fonts and surface pictures are made on worker threads while the window opens.
+    std::future<UiFonts> fonts = loadUiFonts();
+    std::future<SurfacePictures> pictures = prepareSurfacePictures();
     // Touches are pointers of their own; do not let SDL turn them into mouse clicks as well.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -520,12 +561,12 @@ bool WindowSession::open(std::string& error) {
 
     s.scene = std::make_unique<SceneRenderer>(s.gl);
     std::string why;
-    if (!s.scene->init(why)) {
+    if (!s.scene->init(why, std::move(pictures))) {
         log::error("window: " + why + "; the world is not drawn");
         s.scene.reset();
     }
     s.ui = std::make_unique<UiRenderer>(s.gl);
-    if (!s.ui->init(why)) {
+    if (!s.ui->init(why, std::move(fonts))) {
         log::error("window: " + why + "; the interface is not drawn");
         s.ui.reset();
     }
@@ -538,6 +579,7 @@ bool WindowSession::open(std::string& error) {
             log::warning("window: no sound: " + mixer->error());
         }
     }
+    s.restoreQuality();
     s.installHooks();
     s.updateDrawableSize();
     s.lastStep = SDL_GetPerformanceCounter();
@@ -584,6 +626,7 @@ bool WindowSession::step() {
     if (s.firstFrameMs < 0)
         s.firstFrameMs = s.seconds(s.openedAt, SDL_GetPerformanceCounter()) * 1000.0;
     s.reapChildren();
+    s.rememberQuality();
     if (s.engine.app().quitRequested())
         s.quit = true;
     if (!s.fixedDt) {

@@ -1,0 +1,177 @@
+// The window backend's costs under software OpenGL (Mesa llvmpipe) at 1280x720:
+//   BM_RaceFrame/0..2   one whole frame of a career race (events, engine frame with physics,
+//                       drawing, swap) at quality Low, Medium, High, the throttle held.
+//                       Budget: under 16.7 ms at Medium.
+//   BM_StartToFirstFrame  from an empty process state to the first frame on screen: the game
+//                       session, the splash scene, the window, the renderers. Budget: 300 ms.
+// Without a display the benchmark starts its own Xvfb (or draws offscreen through SDL).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/GameSetup.h"
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/window/WindowSession.h"
+
+using namespace mudlark;
+using namespace mudlark::platform;
+
+namespace {
+
+pid_t xvfb = -1;
+
+void prepareDisplay() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (const char* d = std::getenv("DISPLAY"); d && *d)
+        return;
+    int fds[2];
+    if (pipe(fds) == 0) {
+        const std::string fd = std::to_string(fds[1]);
+        xvfb = fork();
+        if (xvfb == 0) {
+            close(fds[0]);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty()) {
+            setenv("DISPLAY", (":" + number).c_str(), 1);
+            return;
+        }
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
+std::string freshDataDir() {
+    std::random_device rd;
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("mudlark-bench-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+double processSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+GameSession session(const std::string& dataDir) {
+    CommandLine line;
+    line.dataDir = dataDir;
+    return createGameSession(line, false);
+}
+
+void BM_RaceFrame(benchmark::State& state) {
+    prepareDisplay();
+    log::setStderrEnabled(false);
+    const std::string dir = freshDataDir();
+    GameSession game = session(dir);
+    if (!game.engine) {
+        state.SkipWithError(game.error.c_str());
+        return;
+    }
+    Engine& engine = *game.engine;
+    PreferenceStore& prefs = engine.prefs();
+    prefs.setString("Mode", "CareerMode");
+    prefs.setInt("Level", 1);
+    prefs.setInt("Vehicle", 1);
+    prefs.setInt("Vehicle1", 1);
+    prefs.setInt("Tutorial", 1);
+    const char* scene = engine.catalog().has("Carrier Mode") ? "Carrier Mode" : "Engine Physics";
+    if (!engine.loadSceneNow(scene)) {
+        state.SkipWithError("the race scene does not load");
+        return;
+    }
+    engine.app().setQualityLevel(int(state.range(0)));
+    WindowOptions options;
+    options.width = 1280;
+    options.height = 720;
+    WindowSession window(engine, options);
+    std::string error;
+    if (!window.open(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    window.setFixedFrameTime(1.0 / 60.0);
+    window.pushKey("Up", true);
+    for (int i = 0; i < 90; ++i)
+        window.step();
+    // Every thread's processor time, the software renderer's included: on a busy machine a truer
+    // measure of the work than the wall clock.
+    const double cpu0 = processSeconds();
+    for (auto _ : state)
+        window.step();
+    state.counters["all_threads_ms"] =
+        benchmark::Counter((processSeconds() - cpu0) * 1000.0 / double(state.iterations()));
+    state.SetLabel(std::string(scene) + ", " + AppServices::qualityName(int(state.range(0))));
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_RaceFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    prepareDisplay();
+    log::setStderrEnabled(false);
+    for (auto _ : state) {
+        const std::string dir = freshDataDir();
+        const auto start = std::chrono::steady_clock::now();
+        {
+            GameSession game = session(dir);
+            if (!game.engine || !game.engine->loadSceneNow("Splash")) {
+                state.SkipWithError("the game does not start");
+                return;
+            }
+            WindowOptions options;
+            options.width = 1280;
+            options.height = 720;
+            WindowSession window(*game.engine, options);
+            std::string error;
+            if (!window.open(error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            window.step();
+            const auto drawn = std::chrono::steady_clock::now();
+            state.SetIterationTime(std::chrono::duration<double>(drawn - start).count());
+        }
+        std::filesystem::remove_all(dir);
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (xvfb > 0) {
+        kill(xvfb, SIGTERM);
+        int status = 0;
+        waitpid(xvfb, &status, 0);
+    }
+    return 0;
+}

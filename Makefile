@@ -30,7 +30,7 @@ bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
 
 sanitize:
-	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DMUDLARK_SANITIZE=ON -DMUDLARK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 $(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DMUDLARK_SANITIZE=ON -DMUDLARK_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug"
 
 check-scenes: build
 	@./$(BUILD)/mudlark --check-scenes

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -81,6 +82,20 @@ std::string startXvfb() {
     return {};
 }
 
+// Keeps the GL driver's libraries mapped after the window closes, so the leak checker of a
+// sanitizer build can name them (and its suppressions below can match them).
+void pinDriverLibraries() {
+    static const char* const Libraries[] = {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                            "libGLX_mesa.so.0",
+                                            "libEGL_mesa.so.0",
+                                            "libGLdispatch.so.0",
+                                            "libLLVM-15.so.1",
+                                            "libgallium_dri.so"};
+    for (const char* lib : Libraries)
+        if (void* h = dlopen(lib, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(h);
+}
+
 }  // namespace
 
 std::string prepareDisplay() {
@@ -127,6 +142,7 @@ bool WindowTest::openWindow(platform::WindowOptions options) {
         return false;
     }
     session->setFixedFrameTime(1.0 / 60.0);
+    pinDriverLibraries();
     return true;
 }
 
@@ -166,3 +182,18 @@ void WindowTest::click(platform::Vec2 canvasPoint) {
 }
 
 }  // namespace mudlark::testing
+
+// The leak checker of sanitizer builds: what the GL driver, the X client library and the sound
+// driver keep for the life of the process is theirs, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\n"
+           "leak:libgallium\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libEGL_mesa.so\n"
+           "leak:libGLdispatch.so\n"
+           "leak:libLLVM\n"
+           "leak:libX11.so\n"
+           "leak:libxcb.so\n"
+           "leak:libasound.so\n"
+           "leak:libdbus-1.so\n";
+}

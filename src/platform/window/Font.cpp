@@ -218,15 +218,35 @@ TextLayout layoutText(const FontAtlas& font, std::string_view text, float fontSi
     float scale = fontSize / font.capHeight();  // canvas units per atlas pixel
     std::vector<Line> lines;
     float shrink = 1;
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    // A short caption that would fit on one line at a little less than its size stays on one
+    // line ("MAIN MENU" on a button); anything else wraps to the width, and shrinks only when
+    // even wrapped it would not fit.
+    auto measure = [&](const std::vector<Line>& ls, float s, float& widest, float& height) {
+        widest = 0;
+        for (const Line& l : ls)
+            widest = std::max(widest, l.width);
+        widest *= s;
+        height = (float(ls.size() - 1) * lineFactor * font.emPixels() + font.capHeight()) * s;
+    };
+    const bool oneLine = std::find(cps.begin(), cps.end(), uint32_t('\n')) == cps.end();
+    bool single = false;
+    if (oneLine) {
+        std::vector<Line> whole = wrap(font, cps, 1e30f);
+        float widest = 0, height = 0;
+        measure(whole, scale, widest, height);
+        const float fit = std::min(widest > 0 ? rect.size.x / widest : 1.f, 1.f);
+        if (fit < 1.f && fit >= 0.8f && height * fit <= rect.size.y * 1.05f + 0.5f) {
+            lines = std::move(whole);
+            shrink = fit;
+            single = true;
+        }
+    }
+    for (int attempt = 0; attempt < 8 && !single; ++attempt) {
         const float s = scale * shrink;
         lines = wrap(font, cps, rect.size.x / s);
-        float widest = 0;
-        for (const Line& l : lines)
-            widest = std::max(widest, l.width);
-        const float height =
-            (float(lines.size() - 1) * lineFactor * font.emPixels() + font.capHeight()) * s;
-        const bool fits = widest * s <= rect.size.x + 0.5f && height <= rect.size.y * 1.05f + 0.5f;
+        float widest = 0, height = 0;
+        measure(lines, s, widest, height);
+        const bool fits = widest <= rect.size.x + 0.5f && height <= rect.size.y * 1.05f + 0.5f;
         if (fits || shrink <= 0.5f)
             break;
         shrink = std::max(0.5f, shrink * 0.88f);

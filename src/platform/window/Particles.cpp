@@ -52,23 +52,23 @@ void ParticleField::emit(Field& f, const EmitterPose& pose, int count) {
         switch (f.kind) {
             case ParticleKind::Exhaust:
                 p.velocity = axis * random(3.f, 5.f) * s + radial * random(0, 0.6f) * s;
-                p.life = random(0.18f, 0.32f);
-                p.size0 = 0.28f * s, p.size1 = 0.06f * s;
+                p.life = random(0.2f, 0.34f);
+                p.size0 = 0.42f * s, p.size1 = 0.1f * s;
                 p.color0 = tint({1.f, 0.85f, 0.45f, 0.9f}, e.color);
                 p.color1 = tint({0.9f, 0.22f, 0.05f, 0.f}, e.color);
                 break;
             case ParticleKind::Nitro:
                 p.velocity = axis * random(7.f, 10.f) * s + radial * random(0, 0.8f) * s;
-                p.life = random(0.22f, 0.36f);
-                p.size0 = 0.36f * s, p.size1 = 0.1f * s;
+                p.life = random(0.25f, 0.4f);
+                p.size0 = 0.6f * s, p.size1 = 0.15f * s;
                 p.color0 = tint({0.75f, 0.9f, 1.f, 0.95f}, e.color);
                 p.color1 = tint({0.2f, 0.25f, 1.f, 0.f}, e.color);
                 break;
             case ParticleKind::Splash:
                 p.velocity = axis * random(2.5f, 5.f) * s + radial * random(0.6f, 2.2f) * s;
                 p.life = random(0.6f, 1.0f);
-                p.size0 = 0.14f * s, p.size1 = 0.4f * s;
-                p.color0 = tint({0.9f, 0.96f, 1.f, 0.85f}, e.color);
+                p.size0 = 0.22f * s, p.size1 = 0.6f * s;
+                p.color0 = tint({0.9f, 0.96f, 1.f, 0.9f}, e.color);
                 p.color1 = tint({0.75f, 0.88f, 0.95f, 0.f}, e.color);
                 break;
             case ParticleKind::Celebration: {
@@ -88,8 +88,8 @@ void ParticleField::emit(Field& f, const EmitterPose& pose, int count) {
             case ParticleKind::Dust:
                 p.velocity = axis * random(0.4f, 1.2f) * s + radial * random(0.3f, 1.f) * s;
                 p.life = random(1.2f, 2.0f);
-                p.size0 = 0.4f * s, p.size1 = 1.6f * s;
-                p.color0 = tint({0.66f, 0.56f, 0.43f, 0.45f}, e.color);
+                p.size0 = 0.5f * s, p.size1 = 2.f * s;
+                p.color0 = tint({0.62f, 0.52f, 0.4f, 0.6f}, e.color);
                 p.color1 = tint({0.7f, 0.62f, 0.5f, 0.f}, e.color);
                 break;
         }

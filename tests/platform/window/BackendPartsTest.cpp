@@ -154,6 +154,22 @@ TEST_F(TextLayoutTest, TextTooBigForItsRectangleShrinksToFit) {
     EXPECT_NEAR(right.glyphs[0].rect.max().x, 500, 8);
 }
 
+TEST_F(TextLayoutTest, AShortCaptionALittleTooWideShrinksOntoOneLineRatherThanWrapping) {
+    const TextLayout natural =
+        layoutText(font, "MAIN MENU", 40, {{0, 0}, {5000, 200}}, TextAlignment::MiddleCenter);
+    const float width = natural.bounds.size.x;
+    const TextLayout tight = layoutText(font, "MAIN MENU", 40, {{0, 0}, {width * 0.9f, 200}},
+                                        TextAlignment::MiddleCenter);
+    ASSERT_EQ(tight.glyphs.size(), 8u);
+    EXPECT_NEAR(tight.scale, 0.9f, 0.03f);
+    for (const PlacedGlyph& g : tight.glyphs)
+        EXPECT_NEAR(g.rect.min.y, tight.glyphs[0].rect.min.y, 2.f) << "one line";
+    const TextLayout narrow = layoutText(font, "MAIN MENU", 40, {{0, 0}, {width * 0.6f, 200}},
+                                         TextAlignment::MiddleCenter);
+    EXPECT_GT(narrow.glyphs[0].rect.min.y, narrow.glyphs[7].rect.max().y)
+        << "far too narrow: two lines";
+}
+
 TEST(Utf8, DecodesAndReplacesBrokenBytes) {
     EXPECT_EQ(decodeUtf8("a\xc3\xa9\xe2\x82\xac"), (std::vector<uint32_t>{'a', 0xE9, 0x20AC}));
     EXPECT_EQ(decodeUtf8("\xff"

@@ -451,7 +451,7 @@ void SceneRenderer::addVehicle(GameObject& object, VehicleVisual& v, const Mat4&
         const Vec3 ground = model.transformPoint({0, lowest, 0});
         Blob b;
         b.model = Mat4::trs(ground + Vec3{0, 0.04f, 0}, yaw,
-                            {(shape.track + 0.9f) * s.x, 1, (shape.wheelBase + 2.2f) * s.z});
+                            {(shape.track + 1.5f) * s.x, 1, (shape.wheelBase + 3.f) * s.z});
         if (up.y > 0.3f)
             blobs_.push_back(b);
     }
@@ -768,7 +768,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         gl.Enable(GL_POLYGON_OFFSET_FILL);
         gl.PolygonOffset(-2.f, -4.f);
         frameUniforms(blob_);
-        blob_.set("uStrength", 0.55f);
+        blob_.set("uStrength", 0.6f);
         for (const Blob& b : blobs_) {
             blob_.setMatrix("uModel", b.model.data());
             blob_.setMatrix("uNormalMatrix", normalMatrix(b.model).data());

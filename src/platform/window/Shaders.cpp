@@ -318,7 +318,7 @@ out vec4 fragColor;
 void main() {
     vec2 p = vUv * 2.0 - 1.0;
     float d = length(p);
-    fragColor = vec4(0.0, 0.0, 0.0, (1.0 - smoothstep(0.35, 1.0, d)) * uStrength);
+    fragColor = vec4(0.0, 0.0, 0.0, (1.0 - smoothstep(0.55, 1.0, d)) * uStrength);
 }
 )";
 

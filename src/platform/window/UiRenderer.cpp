@@ -340,7 +340,17 @@ void UiRenderer::drawObject(Engine& engine, GameObject& o, const Vec2* pointer) 
                 break;
         }
         const bool shadow = luminance(c) > 0.72f && size >= 20.f;
-        text(label->text, size, r, label->alignment, c, label->fontSize >= 30, shadow);
+        // A caption keeps clear of its button's rounded ends.
+        Rect area = r;
+        const bool onButton =
+            isButton ||
+            (o.parent() && (enabledOn<Button>(*o.parent()) || enabledOn<HoldButton>(*o.parent())));
+        if (onButton) {
+            const float inset = std::min(std::fabs(r.size.x) * 0.06f, 18.f);
+            area.min.x += inset;
+            area.size.x -= 2 * inset;
+        }
+        text(label->text, size, area, label->alignment, c, label->fontSize >= 30, shadow);
     }
 }
 

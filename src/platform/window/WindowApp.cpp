@@ -550,9 +550,13 @@ bool WindowSession::open(std::string& error) {
     else
         log::warning(std::string("window: no gamepads: ") + SDL_GetError());
 
-    std::string coreError, esError;
-    if (!s.createWindow(false, coreError) && !s.createWindow(true, esError)) {
-        error = "no OpenGL 3.3 or OpenGL ES 3.0 context: " + coreError + "; " + esError;
+    // OpenGL 3.3 core first, OpenGL ES 3.0 when the machine has no desktop GL (or when
+    // MUDLARK_GLES=1 asks for ES first, to try the path a phone takes).
+    const char* preferEs = std::getenv("MUDLARK_GLES");
+    const bool esFirst = preferEs && std::strcmp(preferEs, "1") == 0;
+    std::string firstError, secondError;
+    if (!s.createWindow(esFirst, firstError) && !s.createWindow(!esFirst, secondError)) {
+        error = "no OpenGL 3.3 or OpenGL ES 3.0 context: " + firstError + "; " + secondError;
         return false;
     }
     // Vsync where the driver offers it (adaptive first); the step's frame cap covers the rest.
@@ -721,8 +725,9 @@ int WindowSession::height() const {
 }
 
 std::string WindowSession::describeContext() const {
-    return (impl_->gl.es ? "OpenGL ES " : "OpenGL ") + impl_->gl.version + ", " +
-           impl_->gl.renderer;
+    // An ES context's version string names itself ("OpenGL ES 3.2 Mesa ...").
+    const std::string& v = impl_->gl.version;
+    return (v.rfind("OpenGL", 0) == 0 ? v : "OpenGL " + v) + ", " + impl_->gl.renderer;
 }
 
 double WindowSession::firstFrameMilliseconds() const {

@@ -6,7 +6,8 @@
 // draws through the engine's draw hook: world, interface, overlays), then the picture is shown.
 // The step waits out the rest of a 60 Hz frame when vsync does not. runWindowed() is
 // open() + run(); tests drive step() themselves and push device events through the same queue a
-// player's would arrive in. No SDL or GL type appears here.
+// player's would arrive in. The context is OpenGL 3.3 core, else OpenGL ES 3.0 (ES first when
+// the environment sets MUDLARK_GLES=1). No SDL or GL type appears here.
 #pragma once
 
 #include <memory>

@@ -4,6 +4,7 @@
 // keys and the back key reach the game, screenshots are written, the toast shows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -141,6 +142,22 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, WindowQuality, ::testing::Values(0, 1, 2),
                          [](const auto& info) {
                              return std::string(AppServices::qualityName(info.param));
                          });
+
+TEST_F(Window, AnOpenGlEsContextDrawsTheSameScene) {
+    buildWorld();
+    engine->app().setQualityLevel(1);
+    setenv("MUDLARK_GLES", "1", 1);
+    const bool opened = openWindow();
+    unsetenv("MUDLARK_GLES");
+    if (!opened)
+        GTEST_SKIP() << "no window can be opened here";
+    if (session->describeContext().find("OpenGL ES") == std::string::npos)
+        GTEST_SKIP() << "this machine offers no OpenGL ES context: " << session->describeContext();
+    steps(3);
+    const Picture shot = session->capture();
+    expectRed(around(shot, 226, 180));
+    expectBlue(around(shot, 414, 180));
+}
 
 TEST_F(Window, DrawsALabelInItsColourInsideItsRectangle) {
     GameObject* ui = canvas();

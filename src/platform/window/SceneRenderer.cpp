@@ -13,6 +13,7 @@
 #include "platform/render/Environment.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/window/SceneHelpers.h"
 #include "platform/window/Shaders.h"
 #include "platform/window/TerrainMesh.h"
 #include "platform/window/VehicleModel.h"
@@ -20,41 +21,7 @@
 
 namespace mudlark::platform::window {
 
-namespace {
-
-// Texture units.
-constexpr int SurfaceUnit = 0, GroundUnit = 1, RockUnit = 2, ShadowUnit = 3, NormalsUnit = 4,
-              CloudsUnit = 5;
-
-const Color RimColor{0.86f, 0.86f, 0.88f, 1.f};
-
-// Solids whose bounding sphere is smaller than this (radians, about two pixels of a 60 degree
-// view 720 pixels high) are not drawn.
-constexpr float MinAngularSize = 0.003f;
-
-Vec3 rgb(Color c) {
-    return {c.r, c.g, c.b};
-}
-
-Vec3 column(const Mat4& m, int c) {
-    return {m.at(0, c), m.at(1, c), m.at(2, c)};
-}
-
-Mat4 normalMatrix(const Mat4& model) {
-    Mat4 n = model.inverse().transposed();
-    n.at(0, 3) = n.at(1, 3) = n.at(2, 3) = 0;
-    n.at(3, 0) = n.at(3, 1) = n.at(3, 2) = 0;
-    n.at(3, 3) = 1;
-    return n;
-}
-
-template <class T>
-T* enabledOn(const GameObject& o) {
-    T* c = o.getComponent<T>();
-    return c && c->enabled() ? c : nullptr;
-}
-
-}  // namespace
+using namespace scene;
 
 QualitySettings qualitySettings(int level) {
     switch (level <= 0 ? 0 : (level >= 2 ? 2 : 1)) {
@@ -232,64 +199,6 @@ void SceneRenderer::ensureTargets(int width, int height) {
         resolve_.create(gl, sw, sh, 0);
 }
 
-SceneRenderer::TerrainCache& SceneRenderer::terrainCache(const Terrain& terrain) {
-    TerrainCache& cache = terrains_[&terrain];
-    const std::vector<float>& h = terrain.samples();
-    uint64_t sig = 1469598103934665603ull;
-    auto mix = [&](uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
-    mix(uint64_t(terrain.width));
-    mix(uint64_t(terrain.depth));
-    uint32_t bits = 0;
-    std::memcpy(&bits, &terrain.cellSize, 4);
-    mix(bits);
-    mix(h.size());
-    mix(terrain.flattenAt.size());
-    const size_t stride = std::max<size_t>(1, h.size() / 2048);
-    for (size_t i = 0; i < h.size(); i += stride) {
-        std::memcpy(&bits, &h[i], 4);
-        mix(bits);
-    }
-    if (cache.terrain.get() != &terrain || cache.signature != sig) {
-        cache.terrain = const_cast<Terrain*>(&terrain);
-        cache.signature = sig;
-        cache.chunks.clear();
-        std::vector<TerrainChunkData> fine = buildTerrainChunks(terrain, 32, 1);
-        std::vector<TerrainChunkData> mid = buildTerrainChunks(terrain, 32, 2);
-        std::vector<TerrainChunkData> coarse = buildTerrainChunks(terrain, 32, 4);
-        for (size_t i = 0; i < fine.size(); ++i) {
-            TerrainChunk chunk;
-            chunk.lods[0] = GpuMesh::upload(gl, fine[i].mesh);
-            chunk.lods[1] = GpuMesh::upload(gl, mid[i].mesh);
-            chunk.lods[2] = GpuMesh::upload(gl, coarse[i].mesh);
-            chunk.centre = fine[i].centre;
-            chunk.radius = fine[i].radius;
-            cache.chunks.push_back(std::move(chunk));
-        }
-    }
-    cache.used = true;
-    return cache;
-}
-
-SceneRenderer::VehicleCache& SceneRenderer::vehicleCache(const VehicleShape& v) {
-    char key[160];
-    std::snprintf(key, sizeof key, "%d/%.3f/%.3f/%.3f/%.3f/%.3f", int(v.style),
-                  double(v.wheelRadius), double(v.wheelWidth), double(v.track), double(v.wheelBase),
-                  double(v.wheelY));
-    auto& slot = vehicles_[key];
-    if (!slot) {
-        VehicleModel model = buildVehicleModel(v);
-        slot = std::make_unique<VehicleCache>();
-        slot->body = GpuMesh::upload(gl, model.body);
-        slot->lamps = GpuMesh::upload(gl, model.lamps);
-        slot->wheelCentres = model.wheelCentres;
-        slot->wheelRadius = model.wheelRadius;
-        slot->wheelWidth = model.wheelWidth;
-        const Vec3 lo = model.body.boundsMin(), hi = model.body.boundsMax();
-        slot->extent = std::max((hi - lo).length() * 0.5f + 0.5f, 1.f);
-    }
-    return *slot;
-}
-
 void SceneRenderer::addShape(GameObject& object, const MeshRenderer& mr, const Mat4& model,
                              Vec3 scale, Vec3 cameraPos, const Frustum& frustum,
                              float drawDistance) {
@@ -325,136 +234,6 @@ void SceneRenderer::addShape(GameObject& object, const MeshRenderer& mr, const M
         transparent_.push_back(it);
     else
         opaque_.push_back(it);
-}
-
-void SceneRenderer::addTerrain(GameObject& object, const MeshRenderer& mr, const Mat4& model,
-                               Vec3 cameraPos, const Frustum& frustum, float drawDistance) {
-    Terrain* terrain = enabledOn<Terrain>(object);
-    if (!terrain)
-        return;
-    TerrainCache& cache = terrainCache(*terrain);
-    // The physics world ignores a terrain's scale; so does its picture.
-    const Vec3 s = object.transform().lossyScale();
-    const Mat4 unscaled =
-        model * Mat4::scaling({1.f / (s.x == 0 ? 1 : s.x), 1.f / (s.y == 0 ? 1 : s.y),
-                               1.f / (s.z == 0 ? 1 : s.z)});
-    for (const TerrainChunk& chunk : cache.chunks) {
-        Item it;
-        it.model = unscaled;
-        it.color = mr.texture == SurfaceTexture::None ? Color{0.45f, 0.62f, 0.3f, 1} : mr.color;
-        it.texture = mr.texture;
-        it.texScale = 1.f / std::max(0.01f, mr.textureSize);
-        it.terrain = true;
-        it.castShadow = mr.castShadows;
-        it.centre = unscaled.transformPoint(chunk.centre);
-        it.radius = chunk.radius;
-        it.distance = distance(it.centre, cameraPos);
-        if (it.distance - it.radius > drawDistance ||
-            !frustum.intersectsSphere(it.centre, it.radius)) {
-            ++stats_.culled;
-            continue;
-        }
-        // Far ground in less detail: its triangles then stay a few pixels across.
-        const float nearEdge = it.distance - it.radius;
-        it.mesh = &chunk.lods[nearEdge < 90.f ? 0 : nearEdge < 220.f ? 1 : 2];
-        terrainItems_.push_back(it);
-    }
-}
-
-void SceneRenderer::addVehicle(GameObject& object, VehicleVisual& v, const Mat4& model,
-                               Vec3 cameraPos, const Frustum& frustum, float drawDistance,
-                               float dt) {
-    (void)dt;
-    // With a controller the wheels' measures are the controller's, so body and wheels agree.
-    const std::optional<ControllerWheels> wheels = controllerWheels(object);
-    VehicleShape shape = shapeOf(v);
-    if (wheels) {
-        shape.wheelRadius = wheels->radius;
-        shape.wheelWidth = wheels->width;
-        shape.track = wheels->track;
-        shape.wheelBase = wheels->wheelBase;
-        shape.wheelY = wheels->restY;
-    }
-    VehicleCache& vc = vehicleCache(shape);
-    const Vec3 pos = column(model, 3);
-    VehicleMotion& motion = motion_[&v];
-    if (motion.visual.get() != &v) {
-        motion = VehicleMotion{};
-        motion.visual = &v;
-        motion.lastPosition = pos;
-    }
-    motion.seen = true;
-    const Vec3 forward = model.transformVector(Vec3::forward()).normalized();
-    const float travelled = dot(pos - motion.lastPosition, forward);
-    motion.lastPosition = pos;
-    motion.spin =
-        std::fmod(motion.spin + travelled / std::max(0.05f, vc.wheelRadius[1]) * Rad2Deg, 360.f);
-
-    const float d = distance(pos, cameraPos);
-    if (d - vc.extent > drawDistance || !frustum.intersectsSphere(pos, vc.extent)) {
-        ++stats_.culled;
-        return;
-    }
-    const Vec3 s = object.transform().lossyScale();
-    Item body;
-    body.mesh = &vc.body;
-    body.model = model;
-    body.scale = s;
-    body.color = v.bodyColor;
-    body.accent = v.accentColor;
-    body.texture = SurfaceTexture::Paint;
-    body.texScale = 0.5f;
-    body.gloss = 0.55f;
-    body.centre = pos;
-    body.radius = vc.extent;
-    body.distance = d;
-    opaque_.push_back(body);
-    Item lamps = body;
-    lamps.mesh = &vc.lamps;
-    lamps.color = {1, 1, 1, 1};
-    lamps.texture = SurfaceTexture::None;
-    lamps.gloss = 0;
-    lamps.emissive = v.lamps;
-    lamps.castShadow = false;
-    opaque_.push_back(lamps);
-
-    for (size_t i = 0; i < 4; ++i) {
-        Item w;
-        w.mesh = &wheel_;
-        w.color = RimColor;
-        w.accent = RimColor;
-        w.texture = SurfaceTexture::None;
-        w.gloss = 0.15f;
-        const float r = vc.wheelRadius[i];
-        const Vec3 size{vc.wheelWidth, r * 2, r * 2};
-        if (wheels) {
-            w.model = model * Mat4::trs(wheels->position[i], wheels->rotation[i], size);
-        } else {
-            const float spin = motion.spin * vc.wheelRadius[1] / std::max(0.05f, r);
-            w.model =
-                model * Mat4::trs(vc.wheelCentres[i], Quat::angleAxis(spin, Vec3::right()), size);
-        }
-        w.scale = {size.x * s.x, size.y * s.y, size.z * s.z};
-        w.centre = column(w.model, 3);
-        w.radius = r * std::max(s.x, std::max(s.y, s.z)) * 1.1f;
-        w.distance = d;
-        opaque_.push_back(w);
-    }
-    if (quality_.shadowMapSize == 0) {
-        // A soft dark patch on the ground under the body.
-        float lowest = 1e9f;
-        for (size_t i = 0; i < 4; ++i)
-            lowest = std::min(lowest, (wheels ? wheels->position[i].y : vc.wheelCentres[i].y) -
-                                          vc.wheelRadius[i]);
-        const Vec3 up = model.transformVector(Vec3::up()).normalized();
-        const Quat yaw = Quat::lookRotation(Vec3{forward.x, 0, forward.z}, Vec3::up());
-        const Vec3 ground = model.transformPoint({0, lowest, 0});
-        Blob b;
-        b.model = Mat4::trs(ground + Vec3{0, 0.04f, 0}, yaw,
-                            {(shape.track + 1.5f) * s.x, 1, (shape.wheelBase + 3.f) * s.z});
-        if (up.y > 0.3f)
-            blobs_.push_back(b);
-    }
 }
 
 void SceneRenderer::collect(Engine& engine, Vec3 cameraPos, const Frustum& frustum,

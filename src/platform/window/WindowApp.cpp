@@ -1,3 +1,7 @@
+// The window backend's loop: opening the window and its GL context (3.3 core, else ES 3.0), the
+// renderers and the sound, one step of events, engine frame, drawing and swap, screenshots, the
+// app services' hooks (addresses, the toast, screen sleep), and the quality level kept between
+// runs. Events are turned into input in WindowEvents.cpp.
 #include "platform/window/WindowApp.h"
 
 #include <SDL.h>
@@ -31,6 +35,7 @@
 #include "platform/window/UiRenderer.h"
 #include "platform/window/VehicleWheels.h"
 #include "platform/window/WindowSession.h"
+#include "platform/window/WindowSessionImpl.h"
 
 extern char** environ;
 
@@ -51,43 +56,6 @@ namespace {
 
 constexpr double FrameCap = 1.0 / 60.0;
 
-std::optional<Key> keyFor(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_UP:
-            return Key::Up;
-        case SDLK_DOWN:
-            return Key::Down;
-        case SDLK_LEFT:
-            return Key::Left;
-        case SDLK_RIGHT:
-            return Key::Right;
-        case SDLK_w:
-            return Key::W;
-        case SDLK_a:
-            return Key::A;
-        case SDLK_s:
-            return Key::S;
-        case SDLK_d:
-            return Key::D;
-        case SDLK_SPACE:
-            return Key::Space;
-        case SDLK_n:
-            return Key::N;
-        case SDLK_r:
-            return Key::R;
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            return Key::Back;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return Key::Enter;
-        case SDLK_F12:
-            return Key::F12;
-        default:
-            return std::nullopt;
-    }
-}
-
 bool webAddress(const std::string& url) {
     std::string lower = url.substr(0, 8);
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -105,61 +73,6 @@ std::string timestampName() {
 }
 
 }  // namespace
-
-struct WindowSession::Impl {
-    Engine& engine;
-    WindowOptions options;
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    bool videoUp = false, padsUp = false;
-    GlApi gl;
-    std::unique_ptr<SceneRenderer> scene;
-    std::unique_ptr<UiRenderer> ui;
-    Overlays overlays;
-    AudioMixer* mixer = nullptr;  // owned by the audio service once installed
-    struct Pad {
-        SDL_GameController* controller = nullptr;
-        GamepadKeys keys;
-    };
-    std::map<SDL_JoystickID, Pad> pads;
-    std::map<SDL_FingerID, int> fingers;
-    int nextFinger = 1;
-    // Which device sources hold each key down, so two of them pressing one key count once.
-    std::array<std::set<int>, size_t(Key::Count)> holders;
-    std::optional<double> fixedDt;
-    uint64_t openedAt = 0, lastStep = 0;
-    double runSeconds = 0;
-    double firstFrameMs = -1;
-    bool quit = false;
-    bool screenshotRequested = false;
-    bool screenshotAfterDone = false;
-    std::vector<pid_t> children;
-    int drawW = 0, drawH = 0;
-    int savedQuality = -1;
-
-    Impl(Engine& e, WindowOptions o) : engine(e), options(std::move(o)) {}
-
-    double seconds(uint64_t from, uint64_t to) const {
-        return double(to - from) / double(SDL_GetPerformanceFrequency());
-    }
-
-    bool createWindow(bool es, std::string& error);
-    void installHooks();
-    void pollEvents();
-    void handle(const SDL_Event& e);
-    void key(Key k, bool down, int source);
-    void pointer(PointerEvent::Kind kind, Vec2 windowPixels, int id);
-    void padChanged(SDL_JoystickID id);
-    void drawFrame();
-    Picture readPixels();
-    void openUrl(const std::string& url);
-    void reapChildren();
-    void updateDrawableSize();
-    void feedVehicleSound();
-    std::string qualityFile() const;
-    void restoreQuality();
-    void rememberQuality();
-};
 
 // Like the engine it stands in for, the desktop keeps the quality level last applied from one
 // run to the next, in a file of its own beside the preference database.
@@ -287,163 +200,6 @@ void WindowSession::Impl::updateDrawableSize() {
         if (auto* uiService = engine.service<UiSystem>())
             uiService->setScreenSize(w, h);
     }
-}
-
-void WindowSession::Impl::key(Key k, bool down, int source) {
-    std::set<int>& h = holders[size_t(k)];
-    if (down) {
-        if (h.empty())
-            engine.input().queueKeyDown(k);
-        h.insert(source);
-    } else if (h.erase(source) && h.empty()) {
-        engine.input().queueKeyUp(k);
-    }
-}
-
-void WindowSession::Impl::pointer(PointerEvent::Kind kind, Vec2 windowPixels, int id) {
-    updateDrawableSize();
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window, &ww, &wh);
-    // Window points to drawable pixels (they differ on high-density screens), then to canvas units.
-    const float sx = ww > 0 ? float(drawW) / float(ww) : 1.f,
-                sy = wh > 0 ? float(drawH) / float(wh) : 1.f;
-    const ScreenMapping mapping = engine.service<UiSystem>()
-                                      ? engine.service<UiSystem>()->screen()
-                                      : ScreenMapping::forScreen(drawW, drawH);
-    const PointerEvent e{kind, mapping.toCanvas({windowPixels.x * sx, windowPixels.y * sy}), id};
-    if (overlays.handlePointer(e, engine, mapping.canvasSize))
-        return;
-    engine.input().queuePointer(e);
-}
-
-void WindowSession::Impl::padChanged(SDL_JoystickID id) {
-    auto it = pads.find(id);
-    if (it == pads.end())
-        return;
-    SDL_GameController* c = it->second.controller;
-    auto axis = [&](SDL_GameControllerAxis a) {
-        return float(SDL_GameControllerGetAxis(c, a)) / 32767.f;
-    };
-    auto button = [&](SDL_GameControllerButton b) {
-        return SDL_GameControllerGetButton(c, b) != 0;
-    };
-    GamepadState s;
-    s.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
-    s.leftTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-    s.rightTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
-    s.a = button(SDL_CONTROLLER_BUTTON_A);
-    s.b = button(SDL_CONTROLLER_BUTTON_B);
-    s.start = button(SDL_CONTROLLER_BUTTON_START);
-    s.padUp = button(SDL_CONTROLLER_BUTTON_DPAD_UP);
-    s.padDown = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    s.padLeft = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-    s.padRight = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-    const int source = 100000 + int(id);
-    it->second.keys.update(s, [&](Key k, bool down) {
-        if (k == Key::Back && down && overlays.handleBack(engine))
-            return;
-        key(k, down, source);
-    });
-}
-
-void WindowSession::Impl::handle(const SDL_Event& e) {
-    switch (e.type) {
-        case SDL_QUIT:
-            quit = true;
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                e.window.event == SDL_WINDOWEVENT_RESIZED)
-                updateDrawableSize();
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
-                quit = true;
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const bool down = e.type == SDL_KEYDOWN;
-            if (down && e.key.repeat)
-                break;
-            if (down && e.key.keysym.sym == SDLK_F11) {
-                const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                break;
-            }
-            const std::optional<Key> k = keyFor(e.key.keysym.sym);
-            if (!k)
-                break;
-            if (*k == Key::F12 && down)
-                screenshotRequested = true;
-            if (*k == Key::Back && down && overlays.handleBack(engine))
-                break;
-            key(*k, down, int(e.key.keysym.scancode));
-            break;
-        }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
-                break;
-            pointer(
-                e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
-                {float(e.button.x), float(e.button.y)}, 0);
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID)
-                break;
-            pointer(PointerEvent::Kind::Move, {float(e.motion.x), float(e.motion.y)}, 0);
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION: {
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(window, &ww, &wh);
-            int id;
-            if (auto it = fingers.find(e.tfinger.fingerId); it != fingers.end()) {
-                id = it->second;
-            } else {
-                id = nextFinger++;
-                fingers[e.tfinger.fingerId] = id;
-            }
-            const PointerEvent::Kind kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
-                                            : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
-                                                                     : PointerEvent::Kind::Move;
-            pointer(kind, {e.tfinger.x * float(ww), e.tfinger.y * float(wh)}, id);
-            if (e.type == SDL_FINGERUP)
-                fingers.erase(e.tfinger.fingerId);
-            break;
-        }
-        case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
-                const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-                if (pads.count(id))
-                    SDL_GameControllerClose(c);
-                else
-                    pads[id].controller = c;
-            }
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            if (auto it = pads.find(e.cdevice.which); it != pads.end()) {
-                const int source = 100000 + int(it->first);
-                it->second.keys.releaseAll([&](Key k, bool down) { key(k, down, source); });
-                SDL_GameControllerClose(it->second.controller);
-                pads.erase(it);
-            }
-            break;
-        case SDL_CONTROLLERAXISMOTION:
-            padChanged(e.caxis.which);
-            break;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            padChanged(e.cbutton.which);
-            break;
-        default:
-            break;
-    }
-}
-
-void WindowSession::Impl::pollEvents() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e))
-        handle(e);
 }
 
 void WindowSession::Impl::feedVehicleSound() {

@@ -1,0 +1,90 @@
+// The world renderer's ground: each Terrain's surface cut into chunks at three levels of detail,
+// rebuilt when its height field changes, culled chunk by chunk.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/Terrain.h"
+#include "platform/window/SceneHelpers.h"
+#include "platform/window/SceneRenderer.h"
+#include "platform/window/TerrainMesh.h"
+
+namespace mudlark::platform::window {
+
+using namespace scene;
+
+SceneRenderer::TerrainCache& SceneRenderer::terrainCache(const Terrain& terrain) {
+    TerrainCache& cache = terrains_[&terrain];
+    const std::vector<float>& h = terrain.samples();
+    uint64_t sig = 1469598103934665603ull;
+    auto mix = [&](uint64_t v) { sig = (sig ^ v) * 1099511628211ull; };
+    mix(uint64_t(terrain.width));
+    mix(uint64_t(terrain.depth));
+    uint32_t bits = 0;
+    std::memcpy(&bits, &terrain.cellSize, 4);
+    mix(bits);
+    mix(h.size());
+    mix(terrain.flattenAt.size());
+    const size_t stride = std::max<size_t>(1, h.size() / 2048);
+    for (size_t i = 0; i < h.size(); i += stride) {
+        std::memcpy(&bits, &h[i], 4);
+        mix(bits);
+    }
+    if (cache.terrain.get() != &terrain || cache.signature != sig) {
+        cache.terrain = const_cast<Terrain*>(&terrain);
+        cache.signature = sig;
+        cache.chunks.clear();
+        std::vector<TerrainChunkData> fine = buildTerrainChunks(terrain, 32, 1);
+        std::vector<TerrainChunkData> mid = buildTerrainChunks(terrain, 32, 2);
+        std::vector<TerrainChunkData> coarse = buildTerrainChunks(terrain, 32, 4);
+        for (size_t i = 0; i < fine.size(); ++i) {
+            TerrainChunk chunk;
+            chunk.lods[0] = GpuMesh::upload(gl, fine[i].mesh);
+            chunk.lods[1] = GpuMesh::upload(gl, mid[i].mesh);
+            chunk.lods[2] = GpuMesh::upload(gl, coarse[i].mesh);
+            chunk.centre = fine[i].centre;
+            chunk.radius = fine[i].radius;
+            cache.chunks.push_back(std::move(chunk));
+        }
+    }
+    cache.used = true;
+    return cache;
+}
+
+void SceneRenderer::addTerrain(GameObject& object, const MeshRenderer& mr, const Mat4& model,
+                               Vec3 cameraPos, const Frustum& frustum, float drawDistance) {
+    Terrain* terrain = enabledOn<Terrain>(object);
+    if (!terrain)
+        return;
+    TerrainCache& cache = terrainCache(*terrain);
+    // The physics world ignores a terrain's scale; so does its picture.
+    const Vec3 s = object.transform().lossyScale();
+    const Mat4 unscaled =
+        model * Mat4::scaling({1.f / (s.x == 0 ? 1 : s.x), 1.f / (s.y == 0 ? 1 : s.y),
+                               1.f / (s.z == 0 ? 1 : s.z)});
+    for (const TerrainChunk& chunk : cache.chunks) {
+        Item it;
+        it.model = unscaled;
+        it.color = mr.texture == SurfaceTexture::None ? Color{0.45f, 0.62f, 0.3f, 1} : mr.color;
+        it.texture = mr.texture;
+        it.texScale = 1.f / std::max(0.01f, mr.textureSize);
+        it.terrain = true;
+        it.castShadow = mr.castShadows;
+        it.centre = unscaled.transformPoint(chunk.centre);
+        it.radius = chunk.radius;
+        it.distance = distance(it.centre, cameraPos);
+        if (it.distance - it.radius > drawDistance ||
+            !frustum.intersectsSphere(it.centre, it.radius)) {
+            ++stats_.culled;
+            continue;
+        }
+        // Far ground in less detail: its triangles then stay a few pixels across.
+        const float nearEdge = it.distance - it.radius;
+        it.mesh = &chunk.lods[nearEdge < 90.f ? 0 : nearEdge < 220.f ? 1 : 2];
+        terrainItems_.push_back(it);
+    }
+}
+
+}  // namespace mudlark::platform::window

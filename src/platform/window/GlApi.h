@@ -32,6 +32,7 @@ namespace mudlark::platform::window {
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                       \
     X(PFNGLREADPIXELSPROC, ReadPixels)                                         \
     X(PFNGLFINISHPROC, Finish)                                                 \
+    X(PFNGLFLUSHPROC, Flush)                                                   \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                         \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                   \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                         \

@@ -34,11 +34,11 @@ QualitySettings qualitySettings(int level) {
                     .msaa = 0,
                     .clouds = false};
         case 1:
-            return {.renderScale = 0.85f,
+            return {.renderScale = 0.75f,
                     .shadowMapSize = 1024,
                     .shadowRange = 70.f,
                     .shadowTaps = 1,
-                    .drawDistance = 450.f,
+                    .drawDistance = 380.f,
                     .msaa = 0,
                     .clouds = true};
         default:
@@ -508,6 +508,8 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     // Planes and other open shapes are seen from both sides.
     gl.Disable(GL_CULL_FACE);
     drawItems(opaque_, solid, false);
+    // Let the software renderers start on what is queued while the ground is queued.
+    gl.Flush();
     gl.Enable(GL_CULL_FACE);
     if (!terrainItems_.empty()) {
         const Program& tp = useShadows ? terrainShadowed_ : terrain_;

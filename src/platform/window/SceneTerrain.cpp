@@ -15,6 +15,14 @@ namespace mudlark::platform::window {
 
 using namespace scene;
 
+namespace {
+
+// Chunks of 16 x 16 cells; every sample within 50 m, every 2nd within 140 m, every 4th beyond.
+constexpr int ChunkCells = 16;
+constexpr float Lod1Distance = 50.f, Lod2Distance = 140.f;
+
+}  // namespace
+
 SceneRenderer::TerrainCache& SceneRenderer::terrainCache(const Terrain& terrain) {
     TerrainCache& cache = terrains_[&terrain];
     const std::vector<float>& h = terrain.samples();
@@ -36,9 +44,9 @@ SceneRenderer::TerrainCache& SceneRenderer::terrainCache(const Terrain& terrain)
         cache.terrain = const_cast<Terrain*>(&terrain);
         cache.signature = sig;
         cache.chunks.clear();
-        std::vector<TerrainChunkData> fine = buildTerrainChunks(terrain, 32, 1);
-        std::vector<TerrainChunkData> mid = buildTerrainChunks(terrain, 32, 2);
-        std::vector<TerrainChunkData> coarse = buildTerrainChunks(terrain, 32, 4);
+        std::vector<TerrainChunkData> fine = buildTerrainChunks(terrain, ChunkCells, 1);
+        std::vector<TerrainChunkData> mid = buildTerrainChunks(terrain, ChunkCells, 2);
+        std::vector<TerrainChunkData> coarse = buildTerrainChunks(terrain, ChunkCells, 4);
         for (size_t i = 0; i < fine.size(); ++i) {
             TerrainChunk chunk;
             chunk.lods[0] = GpuMesh::upload(gl, fine[i].mesh);
@@ -82,7 +90,7 @@ void SceneRenderer::addTerrain(GameObject& object, const MeshRenderer& mr, const
         }
         // Far ground in less detail: its triangles then stay a few pixels across.
         const float nearEdge = it.distance - it.radius;
-        it.mesh = &chunk.lods[nearEdge < 90.f ? 0 : nearEdge < 220.f ? 1 : 2];
+        it.mesh = &chunk.lods[nearEdge < Lod1Distance ? 0 : nearEdge < Lod2Distance ? 1 : 2];
         terrainItems_.push_back(it);
     }
 }

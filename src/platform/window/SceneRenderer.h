@@ -3,7 +3,7 @@
 //
 // Quality levels (AppServices::qualityLevel, applied when it changes):
 //   Low     render scale 0.7, no shadow map (soft blobs under vehicles), 260 m, a clear sky
-//   Medium  render scale 0.85, crisp shadows from a 1024 map over 70 m, 450 m, clouds
+//   Medium  render scale 0.75, crisp shadows from a 1024 map over 70 m, 380 m, clouds
 //   High    full resolution with 4x multisampling, soft shadows from a 2048 map over 110 m,
 //           800 m, detailed clouds
 // Far terrain is drawn in less detail, and solids smaller than a couple of pixels not at all.

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,8 @@ void prepareDisplay() {
         xvfb = fork();
         if (xvfb == 0) {
             close(fds[0]);
+            // The server goes when this process does, even when it crashes.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);

@@ -9,9 +9,9 @@
 #include "platform/core/EngineSamples.h"
 #include "platform/physics/PhysicsRegistration.h"
 #include "platform/render/RenderRegistration.h"
-#include "platform/vehicle/VehicleRegistration.h"
 #include "platform/scene/Registry.h"
 #include "platform/ui/UiRegistration.h"
+#include "platform/vehicle/VehicleRegistration.h"
 #include "state/Registration.h"
 
 namespace mudlark {

@@ -37,7 +37,7 @@ std::string_view rewardedOutcomeName(RewardedOutcome outcome);  // "complete", "
 std::optional<RewardedOutcome> rewardedOutcomeFromName(std::string_view name);
 
 class AdMediation : public EngineService {
-  public:
+public:
     // How long a stand-in video or interstitial stays up, in real seconds.
     static constexpr double ShowSeconds = 5.0;
 
@@ -84,7 +84,7 @@ class AdMediation : public EngineService {
 
     void onFrameStart() override;
 
-  private:
+private:
     void emit(std::string_view call, std::optional<AdNetwork> network,
               std::optional<BannerPosition> position, std::optional<RewardedOutcome> outcome);
     void finishRewarded(bool completed);

@@ -12,7 +12,7 @@
 namespace mudlark::platform {
 
 class AudioOutput {
-  public:
+public:
     virtual ~AudioOutput() = default;
 
     // Starts a voice of the named clip and returns its handle (> 0), or 0 when the clip is

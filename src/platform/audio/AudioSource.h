@@ -14,7 +14,7 @@
 namespace mudlark::platform {
 
 class AudioSource : public Component {
-  public:
+public:
     std::string clip;
     bool playOnAwake = true;
     bool loop = false;
@@ -30,7 +30,7 @@ class AudioSource : public Component {
     void onDisable() override;
     void visit(Visitor& v) override;
 
-  private:
+private:
     friend class AudioSystem;
     bool playing_ = false;
     int voice_ = 0;  // the audio service's voice id; 0 when silent

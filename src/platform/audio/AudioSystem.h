@@ -29,7 +29,7 @@ struct AudioPlay {
 };
 
 class AudioSystem : public EngineService {
-  public:
+public:
     // The record keeps the newest plays up to this many.
     static constexpr size_t MaxRecordedPlays = 4096;
 
@@ -52,7 +52,7 @@ class AudioSystem : public EngineService {
 
     void onFrameEnd() override;
 
-  private:
+private:
     friend class AudioSource;
 
     struct Voice {

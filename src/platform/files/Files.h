@@ -25,7 +25,7 @@ namespace mudlark::platform {
 inline constexpr size_t MaxFileNameLength = 200;
 
 class FileStore {
-  public:
+public:
     explicit FileStore(std::string folder);
 
     // Whether `name` is a regular file in the folder.
@@ -52,7 +52,7 @@ class FileStore {
     using WriteProgressHook = std::function<bool(size_t bytesWritten)>;
     void setWriteProgressHookForTesting(WriteProgressHook hook) { hook_ = std::move(hook); }
 
-  private:
+private:
     bool write(std::string_view name, const void* data, size_t size);
 
     std::string folder_;

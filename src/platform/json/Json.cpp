@@ -19,7 +19,7 @@ using Json = nlohmann::ordered_json;
 
 // nlohmann's DOM builder with a nesting limit and the error kept as text.
 class BoundedDomBuilder {
-  public:
+public:
     using number_integer_t = Json::number_integer_t;
     using number_unsigned_t = Json::number_unsigned_t;
     using number_float_t = Json::number_float_t;
@@ -56,7 +56,7 @@ class BoundedDomBuilder {
 
     const std::string& error() const { return error_; }
 
-  private:
+private:
     bool enter() {
         if (++depth_ > MaxJsonDepth) {
             error_ = "nesting deeper than " + std::to_string(MaxJsonDepth) + " levels";

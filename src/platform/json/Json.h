@@ -26,7 +26,7 @@ inline constexpr int MaxJsonDepth = 256;
 struct JsonParseResult;
 
 class JsonValue {
-  public:
+public:
     // A null value.
     JsonValue() = default;
 
@@ -66,7 +66,7 @@ class JsonValue {
     // Compact JSON text of this value ("null" for a missing one).
     std::string dump() const;
 
-  private:
+private:
     explicit JsonValue(std::shared_ptr<const void> node);
 
     // Points at a node inside a document it keeps alive (an aliasing shared_ptr); empty

@@ -50,7 +50,7 @@ void clearRecord();
 // Collects log lines for the duration of a scope and keeps them off stderr; tests use it to
 // check and to silence expected errors.
 class LogCapture {
-  public:
+public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -60,7 +60,7 @@ class LogCapture {
     bool contains(std::string_view text) const;
     bool contains(LogLevel level, std::string_view text) const;
 
-  private:
+private:
     std::vector<LogLine> lines_;
     int sinkId_;
     bool stderrWas_;

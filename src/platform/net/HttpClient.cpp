@@ -18,7 +18,7 @@ namespace mudlark::platform {
 
 // The state one download shares between its handles and the client.
 class Download {
-  public:
+public:
     std::string url;
     HttpResult result;
     bool done = false;

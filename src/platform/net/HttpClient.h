@@ -48,7 +48,7 @@ class Download;
 // not finish reports "cancelled"). A default-constructed handle is not valid; it reports
 // done with the error "no download", so nothing waits on it forever.
 class DownloadHandle {
-  public:
+public:
     DownloadHandle() = default;
 
     bool valid() const { return download_ != nullptr; }
@@ -62,7 +62,7 @@ class DownloadHandle {
     // when already done.
     void cancel();
 
-  private:
+private:
     friend class HttpClient;
     explicit DownloadHandle(std::shared_ptr<Download> download);
 
@@ -70,7 +70,7 @@ class DownloadHandle {
 };
 
 class HttpClient {
-  public:
+public:
     explicit HttpClient(HttpLimits limits = {});
     // Cancels every unfinished download (they report "cancelled").
     ~HttpClient();
@@ -95,7 +95,7 @@ class HttpClient {
     size_t inFlight() const;
     const HttpLimits& limits() const;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -18,7 +18,7 @@
 namespace mudlark::platform {
 
 class PreferenceStore {
-  public:
+public:
     // An in-memory store that writes nothing to disk (tests, benchmarks).
     PreferenceStore();
     ~PreferenceStore();
@@ -51,7 +51,7 @@ class PreferenceStore {
     // The database file, empty for an in-memory store.
     const std::string& path() const;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -52,7 +52,7 @@ struct RotateToRequest {
 };
 
 class TweenSystem : public EngineService {
-  public:
+public:
     explicit TweenSystem(Engine& engine) : engine_(engine) {}
 
     void onTweens() override;
@@ -83,7 +83,7 @@ class TweenSystem : public EngineService {
     bool isRunning(TweenId id) const;
     size_t runningCount() const;
 
-  private:
+private:
     enum class Kind { Move, Rotate, Punch, Scale };
 
     struct Tween {

@@ -16,7 +16,7 @@
 namespace mudlark::platform {
 
 class Button : public Component {
-  public:
+public:
     bool interactable = true;
     std::vector<ActionBinding> onClick;
     bool defaultButton = false;
@@ -34,7 +34,7 @@ class Button : public Component {
 
     void visit(Visitor& v) override;
 
-  private:
+private:
     std::vector<std::function<void()>> listeners_;
 };
 

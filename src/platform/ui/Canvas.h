@@ -32,7 +32,7 @@ struct ScreenMapping {
 };
 
 class Canvas : public Component {
-  public:
+public:
     // Canvases with a higher order draw later (on top) and take pointer presses first.
     int sortOrder = 0;
 

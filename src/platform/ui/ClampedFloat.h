@@ -15,7 +15,7 @@
 namespace mudlark::platform {
 
 class ClampedFloat {
-  public:
+public:
     explicit ClampedFloat(float value = 0, const float* lower = nullptr,
                           const float* upper = nullptr)
         : lower_(lower), upper_(upper) {
@@ -37,7 +37,7 @@ class ClampedFloat {
     float lower() const;
     float upper() const;
 
-  private:
+private:
     float clamp(float v) const;
 
     float value_ = 0;

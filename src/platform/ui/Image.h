@@ -23,7 +23,7 @@ namespace mudlark::platform {
 enum class FillMethod { Horizontal, Vertical };
 
 class Image : public Component {
-  public:
+public:
     Color color{1, 1, 1, 1};
     std::string sprite;
     Sprite overrideSprite;

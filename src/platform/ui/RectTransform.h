@@ -30,7 +30,7 @@ struct Rect {
 };
 
 class RectTransform : public Component {
-  public:
+public:
     Vec3 anchoredPosition;
     Vec2 sizeDelta{100, 100};
     Vec2 anchorMin{0.5f, 0.5f};

@@ -12,7 +12,7 @@
 namespace mudlark::platform {
 
 class Slider : public Component {
-  public:
+public:
     bool interactable = true;
     float minValue = 0.f;
     float maxValue = 1.f;

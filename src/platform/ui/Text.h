@@ -25,7 +25,7 @@ enum class TextAlignment {
 };
 
 class Text : public Component {
-  public:
+public:
     std::string text;
     int fontSize = 40;  // canvas units from the top of a capital to the baseline, roughly
     Color color{1, 1, 1, 1};

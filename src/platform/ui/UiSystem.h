@@ -30,7 +30,7 @@ class Button;
 class HoldButton;
 
 class UiSystem : public EngineService {
-  public:
+public:
     explicit UiSystem(Engine& engine) : engine_(engine) {}
 
     void onUpdate() override;
@@ -60,7 +60,7 @@ class UiSystem : public EngineService {
     // The button a pointer went down on and has not yet released (to draw it pressed), or null.
     Button* pressedButton(int pointerId = 0) const;
 
-  private:
+private:
     struct PointerState {
         Ref<Button> button;
         Ref<HoldButton> hold;

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FileStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "mudlark-files-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

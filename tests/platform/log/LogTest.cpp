@@ -18,7 +18,7 @@ namespace {
 
 // Points file descriptor 2 at a temporary file for the fixture's lifetime.
 class StderrToFile {
-  public:
+public:
     StderrToFile() {
         path_ = (std::filesystem::temp_directory_path() /
                  ("mudlark-log-stderr-" + std::to_string(::getpid())))
@@ -43,13 +43,13 @@ class StderrToFile {
         return s.str();
     }
 
-  private:
+private:
     std::string path_;
     int saved_;
 };
 
 class LogTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         log::setStderrEnabled(true);
         log::clearRecord();
@@ -155,7 +155,7 @@ TEST_F(LogTest, RemovingAnUnknownSinkIsReportedAndHarmless) {
 // Sinks that change the sink list from inside delivery. Each sink's state lives on the heap
 // (captured shared_ptr), so a sink destroyed while it runs shows up under AddressSanitizer.
 class SinkChangesDuringDelivery : public LogTest {
-  protected:
+protected:
     struct Counter {
         int calls = 0;
         std::vector<std::string> texts;

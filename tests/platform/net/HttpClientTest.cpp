@@ -26,7 +26,7 @@ std::string repeated(size_t size) {
 
 // An HTTP server on a free port of 127.0.0.1, serving in its own thread for one test.
 class LocalServer {
-  public:
+public:
     LocalServer() {
         server_.Get("/text", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello, mudlark", "text/plain");
@@ -99,7 +99,7 @@ class LocalServer {
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
 
-  private:
+private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
@@ -108,7 +108,7 @@ class LocalServer {
 // A socket that listens but never accepts: the kernel completes the connection and takes
 // the request, and no answer ever comes.
 class SilentServer {
-  public:
+public:
     SilentServer() {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -124,7 +124,7 @@ class SilentServer {
 
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/never"; }
 
-  private:
+private:
     int fd_ = -1;
     int port_ = 0;
 };
@@ -145,7 +145,7 @@ int pollUntilDone(HttpClient& client, const DownloadHandle& handle) {
 }
 
 class HttpClientTest : public ::testing::Test {
-  protected:
+protected:
     // Downloads `path` from the local server and returns the finished handle.
     DownloadHandle fetch(HttpClient& client, const std::string& path) {
         DownloadHandle handle = client.get(server_.url(path));
@@ -316,7 +316,7 @@ TEST_F(HttpClientTest, DefaultHandleIsDoneWithNoDownload) {
 }
 
 class SilentServerTest : public ::testing::Test {
-  protected:
+protected:
     SilentServer silent_;
     LogCapture log_;
 };

@@ -66,7 +66,7 @@ void makeDatabase(const fs::path& path, const std::string& sql) {
 }
 
 class PrefsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "mudlark-prefs-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

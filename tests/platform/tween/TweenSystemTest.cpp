@@ -16,7 +16,7 @@ namespace {
 constexpr double Frame = 1.0 / 60.0;
 
 class TweenTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { tweens = &engine.addService(std::make_unique<TweenSystem>(engine)); }
 
     void run(double seconds) {

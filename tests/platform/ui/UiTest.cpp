@@ -31,7 +31,7 @@ constexpr double Frame = 1.0 / 60.0;
 
 // A component with an operation for scene bindings to call.
 class ClickTarget : public Component {
-  public:
+public:
     std::vector<int> calls;
     void visit(Visitor& v) override {
         v.operation("Hit", std::function<void(int)>([this](int n) { calls.push_back(n); }));
@@ -39,7 +39,7 @@ class ClickTarget : public Component {
 };
 
 class UiTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         registerUiComponents(Registry::global());
         Registry::global().add<ClickTarget>("UiTestClickTarget");

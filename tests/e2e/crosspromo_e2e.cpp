@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "crosspromo/PromoFixture.h"
+#include "support/EventStream.h"
 
 namespace mudlark::testing {
 namespace {
@@ -29,13 +29,9 @@ protected:
                         "--scene", "Main Menu", "--script", "-"},
                        script);
         std::vector<std::string> urls;
-        std::istringstream in(r.out);
-        std::string line;
-        while (std::getline(in, line)) {
-            auto e = json::parse(line, nullptr, false);
-            if (!e.is_discarded() && e["event"] == "url")
+        for (const json& e : parseEvents(r.out))
+            if (e["event"] == "url")
                 urls.push_back(e["url"]);
-        }
         return urls;
     }
 

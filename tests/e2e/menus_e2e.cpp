@@ -4,29 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/EventStream.h"
 #include "support/TestEngine.h"
 
+using mudlark::testing::parseEvents;
 using mudlark::testing::runMudlark;
 using mudlark::testing::TempDir;
 using nlohmann::json;
 
 namespace {
-
-std::vector<json> events(const std::string& out) {
-    std::vector<json> list;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto j = json::parse(line, nullptr, false);
-        if (!j.is_discarded())
-            list.push_back(j);
-    }
-    return list;
-}
 
 const char* const Walk = R"(
 # Main menu, first run: the privacy panel, the exit dialog over it, acceptance.
@@ -140,7 +129,7 @@ TEST(MenusEndToEnd, FromTheMainMenuToTheDrivingScene) {
     auto r = runMudlark(
         {"--headless", "--data-dir", dir.path(), "--scene", "Main Menu", "--script", "-"}, Walk);
     ASSERT_EQ(r.status, 0) << r.err;
-    auto ev = events(r.out);
+    auto ev = parseEvents(r.out);
 
     // Every placement and banner call, in the order the screens make them.
     std::vector<std::string> ads;

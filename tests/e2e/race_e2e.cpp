@@ -3,29 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/EventStream.h"
 #include "support/TestEngine.h"
 
+using mudlark::testing::parseEvents;
 using mudlark::testing::runMudlark;
 using mudlark::testing::TempDir;
 using nlohmann::json;
 
 namespace {
-
-std::vector<json> events(const std::string& out) {
-    std::vector<json> list;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto j = json::parse(line, nullptr, false);
-        if (!j.is_discarded())
-            list.push_back(j);
-    }
-    return list;
-}
 
 std::vector<std::string> scenes(const std::vector<json>& ev) {
     std::vector<std::string> out;
@@ -69,7 +58,7 @@ TEST(RaceEndToEnd, TheDemoPlaysTheLoopFromTheSplashThroughTwoRacesAndBack) {
     TempDir dir;
     auto r = runMudlark({"--demo", "--data-dir", dir.path()});
     ASSERT_EQ(r.status, 0) << r.err;
-    auto ev = events(r.out);
+    auto ev = parseEvents(r.out);
     EXPECT_EQ(scenes(ev),
               (std::vector<std::string>{
                   "Splash", "Main Menu", "Vehicle Selection", "Mode Selection", "Level Selection",
@@ -102,7 +91,7 @@ TEST(RaceEndToEnd, TheDrivingBotCompletesEveryCareerLevelWithTimeForTheTopEarnin
                        "wait 0.3\nexpect HudCameraScript.isTime true\nbot on\n"
                        "until scene \"Game Over\" 400\n");
         ASSERT_EQ(r.status, 0) << r.err;
-        auto ev = events(r.out);
+        auto ev = parseEvents(r.out);
         ASSERT_EQ(writes(ev, "GameOver"), std::vector<json>{"LevelComplete"});
         EXPECT_GT(writes(ev, "Time")[0].get<int>(), timeLimit(level) / 2);
         EXPECT_EQ(writes(ev, "Earning")[0], 150);
@@ -130,7 +119,7 @@ wait 3
 expect scene "Game Over"
 )");
     ASSERT_EQ(r.status, 0) << r.err;
-    auto ev = events(r.out);
+    auto ev = parseEvents(r.out);
     EXPECT_EQ(writes(ev, "GameOver"), std::vector<json>{"LevelComplete"});
     EXPECT_EQ(scenes(ev), (std::vector<std::string>{"Carrier Mode", "Game Over"}));
 }

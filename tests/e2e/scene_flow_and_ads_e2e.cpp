@@ -4,29 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/EventStream.h"
 #include "support/TestEngine.h"
 
+using mudlark::testing::parseEvents;
 using mudlark::testing::runMudlark;
 using mudlark::testing::TempDir;
 using nlohmann::json;
 
 namespace {
-
-std::vector<json> parseEvents(const std::string& out) {
-    std::vector<json> list;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto j = json::parse(line, nullptr, false);
-        if (!j.is_discarded())
-            list.push_back(j);
-    }
-    return list;
-}
 
 // "show-interstitial admob", "show-banner top", ... in order.
 std::vector<std::string> adCalls(const std::vector<json>& events) {

@@ -11,8 +11,9 @@ and the route the driving bot follows. The HUD, the pause menu, the exit dialog,
 overlay and the loading overlay are the same in both scenes.
 
 The terrain is the Terrain component's own seeded noise plus a few flattened places (river bed,
-fords, pads); this script computes the same heights to stand things on the ground. Run it from
-the repository root after changing a route:  python3 tools/make_driving_scenes.py
+fords, pads); this script computes the same heights to stand things on the ground. The build runs
+it (the scenes it writes are build products, not kept in git):
+    python3 tools/make_driving_scenes.py [--out DIR]      (DIR defaults to scenes/)
 """
 
 import json
@@ -1015,20 +1016,39 @@ def game_over_scene():
         canvas]}
 
 
-def main():
-    path = os.path.join(ROOT, "scenes", "game-over.json")
-    with open(path, "w") as out:
-        json.dump(game_over_scene(), out, indent=1)
+def out_dir():
+    """The folder named by --out, else the repository's scenes/ folder."""
+    args = sys.argv[1:]
+    if len(args) == 2 and args[0] == "--out":
+        return args[1]
+    if args:
+        sys.exit("usage: %s [--out DIR]" % os.path.basename(sys.argv[0]))
+    return os.path.join(ROOT, "scenes")
+
+
+def write_scene(path, scene, indent=None):
+    """Writes through a temporary file and a rename, so that a build running beside another
+    never reads a half-written scene."""
+    tmp = "%s.%d.tmp" % (path, os.getpid())
+    with open(tmp, "w") as out:
+        if indent:
+            json.dump(scene, out, indent=indent)
+        else:
+            json.dump(scene, out, separators=(",", ":"))
         out.write("\n")
+    os.replace(tmp, path)
+
+
+def main():
+    folder = out_dir()
+    write_scene(os.path.join(folder, "game-over.json"), game_over_scene(), indent=1)
     for spec, file in [(CARRIER_MODE, "carrier-mode.json"), (LEVEL_8, "level-8.json")]:
         scene, lengths, _ = build_scene(spec)
-        path = os.path.join(ROOT, "scenes", file)
-        with open(path, "w") as out:
-            json.dump(scene, out, separators=(",", ":"))
-            out.write("\n")
-        for n in sorted(lengths):
-            print("%s level %2d: route %4.0f m" % (spec["name"], n, lengths[n]))
-        print("wrote", path, os.path.getsize(path) // 1024, "KB")
+        path = os.path.join(folder, file)
+        write_scene(path, scene)
+        if "-v" in os.environ.get("MUDLARK_GEN_FLAGS", ""):
+            for n in sorted(lengths):
+                print("%s level %2d: route %4.0f m" % (spec["name"], n, lengths[n]))
 
 
 if __name__ == "__main__":

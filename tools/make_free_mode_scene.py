@@ -7,7 +7,7 @@ the four, as chosen in the garage) starts on a flat pad; the HUD has the driving
 nitro (always charged in free mode), reset and pause; the pause menu resumes, restarts or
 leaves for the main menu through the free-mode controller.
 
-Run it from the repository root:  python3 tools/make_free_mode_scene.py
+The build runs it:  python3 tools/make_free_mode_scene.py [--out DIR]   (DIR defaults to scenes/)
 """
 
 import json
@@ -133,11 +133,7 @@ def build():
 
 
 def main():
-    path = os.path.join(d.ROOT, "scenes", "free-mode.json")
-    with open(path, "w") as out:
-        json.dump(build(), out, separators=(",", ":"))
-        out.write("\n")
-    print("wrote", path, os.path.getsize(path) // 1024, "KB")
+    d.write_scene(os.path.join(d.out_dir(), "free-mode.json"), build())
 
 
 if __name__ == "__main__":

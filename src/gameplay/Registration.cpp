@@ -6,6 +6,7 @@
 #include "gameplay/HoldButtonActions.h"
 #include "gameplay/HudCameraScript.h"
 #include "gameplay/LevelRoute.h"
+#include "gameplay/RaceFeedback.h"
 #include "gameplay/PlayerCameraTarget.h"
 #include "gameplay/RayCastController.h"
 #include "gameplay/RigidbodyPause.h"
@@ -31,6 +32,7 @@ void registerGameplayComponents(platform::Registry& registry) {
     registry.add<VehicleNitro>("VehicleNitro");
     registry.add<HandleTyreGrip>("HandleTyreGrip");
     registry.add<RigidbodyPause>("RigidbodyPause");
+    registry.add<RaceFeedback>("RaceFeedback");
 }
 
 }  // namespace mudlark

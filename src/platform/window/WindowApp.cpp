@@ -482,6 +482,10 @@ int WindowSession::height() const {
     return impl_->drawH;
 }
 
+std::vector<window::DrawnVehicle> WindowSession::drawnVehicles() const {
+    return impl_->scene ? impl_->scene->stats().vehicles : std::vector<window::DrawnVehicle>{};
+}
+
 std::string WindowSession::describeContext() const {
     // An ES context's version string names itself ("OpenGL ES 3.2 Mesa ...").
     const std::string& v = impl_->gl.version;

@@ -773,6 +773,9 @@ def environment():
 # A whole driving scene.
 
 def build_scene(spec):
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import hurdle_parts  # imported here: it builds on this module's helpers
+
     m = Map(spec)
     levels = spec["levels"]
     count = spec["levelCount"]
@@ -813,6 +816,7 @@ def build_scene(spec):
             for i in range(4)]
     for i, car in enumerate(cars):
         add_player_assists(car, i)
+        hurdle_parts.add_to_vehicle(car, HUD)
 
     camera_components = [{"type": "Camera", "fields": {"fieldOfView": 60, "far": 900}}]
     if second:
@@ -870,6 +874,7 @@ def build_scene(spec):
         obj("Spawns", children=spawns),
         obj("Parking", children=spots),
         *cars,
+        hurdle_parts.templates(),
         hud_canvas(),
     ]
     return {"name": spec["name"], "objects": objects}, lengths, m

@@ -25,18 +25,18 @@ constexpr double RepeatGap = 0.6;
 }  // namespace
 
 void RaceFeedback::onStart() {
-    if (GameObject* label = note.get())
+    if (platform::GameObject* label = note.get())
         label->setActive(false);
 }
 
 void RaceFeedback::onUpdate() {
-    GameObject* label = note.get();
+    platform::GameObject* label = note.get();
     if (label && label->activeSelf() && engine().time().realTime() >= noteUntil_)
         label->setActive(false);
 }
 
 void RaceFeedback::showNote(const std::string& text) {
-    GameObject* label = note.get();
+    platform::GameObject* label = note.get();
     if (!label)
         return;
     if (auto* t = label->getComponent<platform::Text>())

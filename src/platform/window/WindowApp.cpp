@@ -154,6 +154,8 @@ void WindowSession::Impl::installHooks() {
     app.toastPresenter = [this](const std::string& text) {
         overlays.showToast(text, engine.time().realTime());
     };
+    if (const std::string pending = app.takePendingToast(); !pending.empty())
+        overlays.showToast(pending, engine.time().realTime());
     app.sleepController = [](bool never) {
         if (never)
             SDL_DisableScreenSaver();

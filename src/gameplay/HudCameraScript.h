@@ -117,6 +117,8 @@ public:
     // outcome is still open, false afterwards (the handler then does nothing). Running out of
     // time needs no claim: it records at once, and may overtake a claimed end that is waiting.
     bool beginRaceEnd();
+    // Whether the end of this race has been claimed or recorded.
+    bool raceEnded() const { return endClaimed_ || outcomeRecorded_; }
 
     void onCreate() override;
     void onStart() override;

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "gameplay/HardleController.h"
+#include "gameplay/SceneHelpers.h"
 #include "menus/SoundCues.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
-#include "platform/ui/Text.h"
 
 namespace mudlark {
 
@@ -39,8 +40,7 @@ void RaceFeedback::showNote(const std::string& text) {
     platform::GameObject* label = note.get();
     if (!label)
         return;
-    if (auto* t = label->getComponent<platform::Text>())
-        t->text = text;
+    setLabel(label, text);
     label->setActive(true);
     noteUntil_ = engine().time().realTime() + noteSeconds;
 }
@@ -75,7 +75,7 @@ void RaceFeedback::failed() {
 }
 
 void RaceFeedback::onTriggerEnter(platform::Collider& other) {
-    if (other.gameObject().compareTag(ShallowWaterTag))
+    if (other.gameObject().compareTag(HardleController::WaterEnterTag))
         cue(SplashClip, RepeatGap);
 }
 

@@ -17,13 +17,12 @@ namespace mudlark {
 
 class RaceFeedback : public platform::Component {
 public:
-    platform::Ref<platform::GameObject> note;  // a label with a Text, hidden between notes
+    platform::Ref<platform::GameObject> note;  // a panel with a label, hidden between notes
     float noteSeconds = 1.5f;                  // real seconds a note stays up
     float crashSpeed = 7.f;  // m/s of closing speed along the contact normal that is a crash
 
     static constexpr const char* CheckpointNote = "Checkpoint";
     static constexpr const char* NitroNote = "Nitro";
-    static constexpr const char* ShallowWaterTag = "WaterEnter";
 
     void checkpointTaken();
     void pickupCollected();

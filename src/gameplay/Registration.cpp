@@ -14,6 +14,7 @@
 #include "gameplay/RayCastController.h"
 #include "gameplay/RigidbodyPause.h"
 #include "gameplay/Rotate.h"
+#include "gameplay/RouteGuide.h"
 #include "gameplay/TranslateAnimal.h"
 #include "gameplay/Tutorial.h"
 #include "gameplay/VehicleCamera.h"
@@ -47,6 +48,7 @@ void registerGameplayComponents(platform::Registry& registry) {
     registry.add<Destroy>("Destroy");
     registry.add<VehicleCamera>("VehicleCamera");
     registry.add<RaceFeedback>("RaceFeedback");
+    registry.add<RouteGuide>("RouteGuide");
 }
 
 }  // namespace mudlark

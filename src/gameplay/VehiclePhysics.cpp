@@ -1,8 +1,8 @@
 #include "gameplay/VehiclePhysics.h"
 
 #include "gameplay/HudCameraScript.h"
-#include "gameplay/RaceFeedback.h"
 #include "gameplay/RaceEffects.h"
+#include "gameplay/RaceFeedback.h"
 #include "gameplay/SceneHelpers.h"
 #include "gameplay/Tutorial.h"
 #include "platform/core/Engine.h"

@@ -4,12 +4,25 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 #include "state/PrefKeys.h"
 
 namespace mudlark {
 
 platform::Ref<SoundCues> SoundCues::instance;
+
+namespace {
+
+// A button whose scene bindings play a sound source already clicks by itself.
+bool playsItsOwnSound(const platform::Button& button) {
+    for (const platform::ActionBinding& b : button.onClick)
+        if (b.operation == "play" && dynamic_cast<platform::AudioSource*>(b.target.get()))
+            return true;
+    return false;
+}
+
+}  // namespace
 
 void SoundCues::play(platform::Engine& engine, const std::string& clip) {
     SoundCues* cues = instance.get();
@@ -27,7 +40,10 @@ void SoundCues::cue(const std::string& clip) {
 void SoundCues::onEnable() {
     instance = this;
     if (auto* ui = engine().service<platform::UiSystem>())
-        clickObserver_ = ui->addClickObserver([this](platform::Button&) { cue(clickClip); });
+        clickObserver_ = ui->addClickObserver([this](platform::Button& button) {
+            if (!playsItsOwnSound(button))
+                cue(clickClip);
+        });
 }
 
 void SoundCues::onDisable() {

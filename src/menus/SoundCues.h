@@ -1,5 +1,6 @@
-// The game's short interface sounds: a click for every button that is clicked, and the cues
-// other components ask for by clip name (a dialog's pop, a checkpoint's chime).
+// The game's short interface sounds: a click for every button that is clicked (unless the
+// button's own bindings play a sound source), and the cues other components ask for by clip
+// name (a dialog's pop, a checkpoint's chime).
 //
 // It sits on a scene's sound-effects carrier beside an AudioSource, so it is silent exactly
 // when that carrier is switched off; it also stays silent while "Sound" reads off (scenes

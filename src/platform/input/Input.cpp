@@ -6,7 +6,8 @@ namespace mudlark::platform {
 
 namespace {
 constexpr std::array<std::string_view, size_t(Key::Count)> Names = {
-    "back", "up", "down", "left", "right", "w", "a", "s", "d", "space", "enter", "n", "r", "f12"};
+    "back", "up",    "down",  "left", "right", "w", "a",  "s",
+    "d",    "space", "enter", "n",    "r",     "g", "f12"};
 }
 
 std::optional<Key> keyFromName(std::string_view name) {

@@ -27,11 +27,13 @@ enum class Key {
     Enter,
     N,
     R,
+    G,
     F12,
     Count
 };
 
-// "back", "up", "down", "left", "right", "w", "a", "s", "d", "space", "enter", "n", "r", "f12".
+// "back", "up", "down", "left", "right", "w", "a", "s", "d", "space", "enter", "n", "r", "g",
+// "f12".
 std::optional<Key> keyFromName(std::string_view name);
 std::string_view keyName(Key key);
 

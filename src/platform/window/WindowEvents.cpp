@@ -1,4 +1,4 @@
-// The window system's events as engine input: keys (arrows, WASD, Space, N, R, Escape as the
+// The window system's events as engine input: keys (arrows, WASD, Space, N, R, G, Escape as the
 // back key, Enter, F12), the mouse and touches as pointers in canvas units, gamepads as keys.
 #include <SDL.h>
 
@@ -36,6 +36,8 @@ std::optional<Key> keyFor(SDL_Keycode k) {
             return Key::N;
         case SDLK_r:
             return Key::R;
+        case SDLK_g:
+            return Key::G;
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
             return Key::Back;

@@ -21,13 +21,17 @@ namespace mudlark::testing {
 
 // The driving scene "Carrier Mode" (also registered under "Level 8"), with the scene's
 // starting `mytime` and `earning`.
-std::string raceSceneJson(const std::string& name, float startTime = 77.f, int startEarning = 0);
+// `extraObjects` (a comma-separated list of scene objects) is added at the end of the scene.
+std::string raceSceneJson(const std::string& name, float startTime = 77.f, int startEarning = 0,
+                          const std::string& extraObjects = "");
 // "Game Over" with the result screen and its panels; "Main Menu" is an empty stub.
 std::string gameOverSceneJson();
 
 class RaceTest : public ::testing::Test {
 public:
     void SetUp() override;
+    // Further objects for the driving scenes, for fixtures that add a level's content.
+    virtual std::string extraSceneObjects() const { return ""; }
 
     // Loads `scene` now, after setting the preferences a menu would have left.
     void startRace(const std::string& mode = "CareerMode", int level = 1, int vehicle = 1,

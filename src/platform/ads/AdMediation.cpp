@@ -50,6 +50,14 @@ std::optional<RewardedOutcome> rewardedOutcomeFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<StandInAds> standInAdsFromName(std::string_view name) {
+    if (name == "test")
+        return StandInAds::Test;
+    if (name == "off")
+        return StandInAds::Off;
+    return std::nullopt;
+}
+
 void AdMediation::emit(std::string_view call, std::optional<AdNetwork> network,
                        std::optional<BannerPosition> position,
                        std::optional<RewardedOutcome> outcome) {
@@ -80,7 +88,7 @@ void AdMediation::initialise(const std::string& appKey) {
 }
 
 bool AdMediation::isInterstitialReady() const {
-    return interstitialReady_ && !interstitialShowing_;
+    return standIns_ == StandInAds::Test && interstitialReady_ && !interstitialShowing_;
 }
 
 void AdMediation::showInterstitial() {
@@ -102,7 +110,7 @@ void AdMediation::showRewardedVideo(AdNetwork network, std::function<void(bool)>
     noteUninitialised("show-rewarded");
     const AdNetwork other = network == AdNetwork::AdMob ? AdNetwork::Engine : AdNetwork::AdMob;
     std::optional<AdNetwork> chosen;
-    if (outcome_ != RewardedOutcome::None && !rewardedShowing_) {
+    if (standIns_ == StandInAds::Test && outcome_ != RewardedOutcome::None && !rewardedShowing_) {
         if (rewardedAvailable_[int(network)])
             chosen = network;
         else if (rewardedAvailable_[int(other)])
@@ -125,7 +133,7 @@ void AdMediation::showRewardedVideo(AdNetwork network, std::function<void(bool)>
 void AdMediation::showBanner(BannerPosition position, BannerSize size) {
     (void)size;  // every banner is full width
     noteUninitialised("show-banner");
-    bannerVisible_ = true;
+    bannerVisible_ = standIns_ == StandInAds::Test;
     bannerPosition_ = position;
     emit("show-banner", std::nullopt, position, std::nullopt);
 }

@@ -10,7 +10,10 @@
 //     the end; the automation runner chooses how videos end (setRewardedOutcome) and whether an
 //     interstitial is ready (setInterstitialReady);
 //   - in a window the backend draws placeholders from the state queries below and closes them
-//     early with closeInterstitial / closeRewarded (a rewarded video closed early is skipped).
+//     early with closeInterstitial / closeRewarded (a rewarded video closed early is skipped);
+//   - with the stand-ins off (the build setting "ads.standIn": "off", for a desktop release)
+//     the networks have no fill: no interstitial or rewarded video is ever ready and banners
+//     stay hidden; every call is still an event.
 // Main thread only.
 #pragma once
 
@@ -29,12 +32,15 @@ enum class BannerPosition { Top, Bottom };
 enum class BannerSize { Smart };
 // How the stand-in networks end the next rewarded videos; None: no video is ready anywhere.
 enum class RewardedOutcome { Complete, Skip, None };
+// Whether the stand-in networks fill requests: "test" placeholders, or "off" (no fill).
+enum class StandInAds { Test, Off };
 
 std::string_view adNetworkName(AdNetwork network);  // "admob", "engine"
 std::optional<AdNetwork> adNetworkFromName(std::string_view name);
 std::string_view bannerPositionName(BannerPosition position);   // "top", "bottom"
 std::string_view rewardedOutcomeName(RewardedOutcome outcome);  // "complete", "skip", "none"
 std::optional<RewardedOutcome> rewardedOutcomeFromName(std::string_view name);
+std::optional<StandInAds> standInAdsFromName(std::string_view name);  // "test", "off"
 
 class AdMediation : public EngineService {
 public:
@@ -67,6 +73,8 @@ public:
     void setInterstitialReady(bool ready) { interstitialReady_ = ready; }
     // Whether one network has rewarded videos (both have by default); the other is asked then.
     void setRewardedAvailable(AdNetwork network, bool available);
+    void setStandIns(StandInAds standIns) { standIns_ = standIns; }
+    StandInAds standIns() const { return standIns_; }
 
     // --- state, for the window backend's placeholders ---
     bool bannerVisible() const { return bannerVisible_; }
@@ -96,6 +104,7 @@ private:
     std::string appKey_;
 
     RewardedOutcome outcome_ = RewardedOutcome::Complete;
+    StandInAds standIns_ = StandInAds::Test;
     bool interstitialReady_ = true;
     bool rewardedAvailable_[2] = {true, true};
 

@@ -178,6 +178,22 @@ TEST_F(AdMediationTest, BannerShowsAtAnEdgeAndHides) {
                                         "call=show-banner position=bottom", "call=hide-banner"}));
 }
 
+TEST_F(AdMediationTest, WithTheStandInsOffNoFullScreenAdFillsAndNoBannerShows) {
+    ads->setStandIns(StandInAds::Off);
+    EXPECT_FALSE(ads->isInterstitialReady());
+    ads->showInterstitial();
+    EXPECT_FALSE(ads->interstitialShowing());
+    showRewarded(AdNetwork::AdMob);
+    EXPECT_EQ(closed, false);
+    EXPECT_FALSE(ads->rewardedShowing());
+    ads->showBanner(BannerPosition::Bottom);
+    EXPECT_FALSE(ads->bannerVisible());
+    // The game's asks are still seen on the event stream.
+    EXPECT_EQ(events, (std::vector<std::string>{"call=show-interstitial outcome=none",
+                                                "call=show-rewarded network=admob outcome=none",
+                                                "call=show-banner position=bottom"}));
+}
+
 TEST(AdMediationNames, RoundTrip) {
     EXPECT_EQ(adNetworkFromName("admob"), AdNetwork::AdMob);
     EXPECT_EQ(adNetworkFromName("engine"), AdNetwork::Engine);
@@ -185,6 +201,9 @@ TEST(AdMediationNames, RoundTrip) {
     for (auto o : {RewardedOutcome::Complete, RewardedOutcome::Skip, RewardedOutcome::None})
         EXPECT_EQ(rewardedOutcomeFromName(rewardedOutcomeName(o)), o);
     EXPECT_EQ(rewardedOutcomeFromName("later"), std::nullopt);
+    EXPECT_EQ(standInAdsFromName("test"), StandInAds::Test);
+    EXPECT_EQ(standInAdsFromName("off"), StandInAds::Off);
+    EXPECT_EQ(standInAdsFromName("Off"), std::nullopt);
 }
 
 TEST(AdMediationUninitialised, ServesButWarnsOnce) {

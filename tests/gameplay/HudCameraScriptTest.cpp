@@ -311,6 +311,7 @@ TEST_F(HudCameraScriptTest, PauseFreezesAndMutesTheRaceAndResumeUndoesIt) {
     const float clock = hud().mytime;
     seconds(2.0);
     EXPECT_EQ(hud().mytime, clock);
+    closeFullScreenAd();
     adCalls.clear();
     click("Canvas/PauseMenu/Resume");
     EXPECT_EQ(engine->time().timeScale(), 1.f);
@@ -338,6 +339,7 @@ TEST_F(HudCameraScriptTest, TheBackKeyOpensTheExitDialogResumesAPauseAndClosesTh
     EXPECT_EQ(volume(), 1.f);
     // Paused: it resumes instead of opening the dialog.
     click("Canvas/Controls/PauseBtn");
+    closeFullScreenAd();
     adCalls.clear();
     backKey();
     EXPECT_FALSE(hud().isPause);
@@ -381,9 +383,11 @@ TEST_F(HudCameraScriptTest, RestartReloadsTheActiveSceneByName) {
     const std::pair<int, const char*> table[] = {{2, "Level 8"}, {3, "Carrier Mode"}};
     for (auto [level, scene] : table) {
         SCOPED_TRACE(scene);
+        closeFullScreenAd();  // the last case's restart video
         startRace("CareerMode", level, 1, 1, scene);
         seconds(0.2);
         click("Canvas/Controls/PauseBtn");
+        closeFullScreenAd();
         scenesSeen.clear();
         click("Canvas/PauseMenu/Restart");
         EXPECT_EQ(engine->time().timeScale(), 1.f);
@@ -396,6 +400,7 @@ TEST_F(HudCameraScriptTest, RestartReloadsTheActiveSceneByName) {
 TEST_F(HudCameraScriptTest, TheMainMenuButtonLeavesAtFullSpeed) {
     running();
     click("Canvas/Controls/PauseBtn");
+    closeFullScreenAd();
     click("Canvas/PauseMenu/MainMenu");
     EXPECT_EQ(engine->time().timeScale(), 1.f);
     EXPECT_EQ(engine->prefs().getString("GamePlay"), "Game");

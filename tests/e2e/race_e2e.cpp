@@ -183,3 +183,24 @@ TEST(RaceEndToEnd, AFullScreenAdFromTheResultScreenHoldsTheNextRaceUntilItCloses
         EXPECT_LT(values[2].get<double>(), 200.0) << "the clock runs once the ad has closed";
     }
 }
+
+// Once a failure has claimed the race's end the back key opens no exit dialog and mutes nothing:
+// the crash is recorded, "Game Over" alone switches in, and it is heard.
+TEST(RaceEndToEnd, TheBackKeyAfterTheEndDoesNothing) {
+    auto r = careerRun(3, "Carrier Mode", R"(wait 0.3
+enter Fail
+frames 3
+key back
+frames 2
+expect HudCameraScript.ExitDialoge.active false
+expect volume 1
+until scene "Game Over" 5
+expect volume 1
+wait 1
+expect scene "Game Over"
+)");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto ev = parseEvents(r.out);
+    EXPECT_EQ(writes(ev, "GameOver"), std::vector<json>{"Crash"});
+    EXPECT_EQ(scenes(ev), (std::vector<std::string>{"Carrier Mode", "Game Over"}));
+}

@@ -350,6 +350,57 @@ TEST_F(HudCameraScriptTest, TheBackKeyOpensTheExitDialogResumesAPauseAndClosesTh
     EXPECT_EQ(adCalls, std::vector<std::string>{"show-banner:top"});
 }
 
+TEST_F(HudCameraScriptTest, OnceTheEndIsClaimedTheBackKeyDoesNothing) {
+    const std::pair<const char*, const char*> table[] = {{"Finish", "Finish"}, {"Fail", "Fail2"}};
+    for (auto [tag, name] : table) {
+        SCOPED_TRACE(tag);
+        running();
+        enter(tag, name);
+        backKey();
+        EXPECT_FALSE(object("Canvas/ExitDialog")->activeSelf());
+        EXPECT_EQ(engine->time().timeScale(), 1.f);
+        EXPECT_EQ(volume(), 1.f);
+        scenesSeen.clear();
+        seconds(2.5);
+        EXPECT_EQ(scenesSeen, std::vector<std::string>{"Game Over"});
+    }
+}
+
+// An exit dialog still open when the race ends (its outcome claimed, or already recorded and
+// "Game Over" loading): its yes neither leaves for the main menu nor loses the outcome.
+TEST_F(HudCameraScriptTest, AfterTheEndTheExitDialogsYesLeadsNowhere) {
+    for (bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded ? "outcome recorded" : "end claimed");
+        running();
+        backKey();
+        ASSERT_TRUE(object("Canvas/ExitDialog")->activeSelf());
+        if (recorded)
+            hud().gameOverFunction();
+        else
+            ASSERT_TRUE(hud().beginRaceEnd());
+        scenesSeen.clear();
+        click("Canvas/ExitDialog/Yes");
+        EXPECT_FALSE(object("Canvas/Loading")->activeSelf());
+        frames(10);
+        EXPECT_EQ(scenesSeen,
+                  recorded ? std::vector<std::string>{"Game Over"} : std::vector<std::string>{});
+        EXPECT_EQ(engine->prefs().getString("GamePlay"), "");
+    }
+}
+
+TEST_F(HudCameraScriptTest, ARaceStartAndTheResultScreenPutTheVolumeBackToOne) {
+    for (const char* scene : {"Carrier Mode", "Game Over"}) {
+        SCOPED_TRACE(scene);
+        engine->service<platform::AudioSystem>()->setListenerVolume(0.f);
+        if (std::string(scene) == "Game Over")
+            ASSERT_TRUE(engine->loadSceneNow(scene));
+        else
+            startRace();
+        frames(1);
+        EXPECT_EQ(volume(), 1.f);
+    }
+}
+
 TEST_F(HudCameraScriptTest, BeforeTheClockIsReleasedTheBackKeyDoesNothing) {
     startRace("CareerMode", 1, 1, 0);  // the lesson holds the clock
     frames(2);

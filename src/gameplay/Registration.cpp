@@ -1,5 +1,6 @@
 #include "gameplay/Registration.h"
 
+#include "gameplay/ControlHint.h"
 #include "gameplay/FreeModeScript.h"
 #include "gameplay/GameOver.h"
 #include "gameplay/HandleTyreGrip.h"
@@ -7,9 +8,11 @@
 #include "gameplay/HudCameraScript.h"
 #include "gameplay/LevelRoute.h"
 #include "gameplay/PlayerCameraTarget.h"
+#include "gameplay/RaceKeys.h"
 #include "gameplay/RayCastController.h"
 #include "gameplay/RigidbodyPause.h"
 #include "gameplay/Tutorial.h"
+#include "gameplay/TutorialKeys.h"
 #include "gameplay/VehicleNitro.h"
 #include "gameplay/VehiclePhysics.h"
 #include "platform/scene/Registry.h"
@@ -31,6 +34,9 @@ void registerGameplayComponents(platform::Registry& registry) {
     registry.add<VehicleNitro>("VehicleNitro");
     registry.add<HandleTyreGrip>("HandleTyreGrip");
     registry.add<RigidbodyPause>("RigidbodyPause");
+    registry.add<RaceKeys>("RaceKeys");
+    registry.add<TutorialKeys>("TutorialKeys");
+    registry.add<ControlHint>("ControlHint");
 }
 
 }  // namespace mudlark

@@ -78,4 +78,10 @@ void AppServices::showToast(const std::string& text) {
         toastPresenter(text);
 }
 
+void AppServices::setWindowFocused(bool focused) {
+    if (focused_ && !focused)
+        ++focusLosses_;
+    focused_ = focused;
+}
+
 }  // namespace mudlark::platform

@@ -21,6 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiRegistration.h"
 #include "platform/ui/UiSystem.h"
 
@@ -44,6 +45,7 @@ protected:
         registerUiComponents(Registry::global());
         Registry::global().add<ClickTarget>("UiTestClickTarget");
         ui = &engine.addService(std::make_unique<UiSystem>(engine));
+        focus = &engine.addService(std::make_unique<UiFocus>(engine, *ui));
     }
 
     GameObject* makeCanvas(const char* name = "Canvas", int sortOrder = 0) {
@@ -79,6 +81,7 @@ protected:
 
     Engine engine;
     UiSystem* ui = nullptr;
+    UiFocus* focus = nullptr;
 };
 
 // --- clamped values ---

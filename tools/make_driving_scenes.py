@@ -22,6 +22,12 @@ import os
 import random
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import vehicles  # noqa: E402
+import world_landmarks  # noqa: E402
+import world_regions  # noqa: E402
+from vehicles import VEHICLES  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # ---------------------------------------------------------------------------------------------
@@ -361,40 +367,15 @@ def ad_front():
 
 
 # ---------------------------------------------------------------------------------------------
-# The vehicles: inactive and kinematic until the race releases the chosen one. The first is
-# slow and forgiving, the last fast and twitchy.
-
-VEHICLES = [
-    {"style": "jeep", "color": "#b8321e", "mass": 1400, "maxSpeed": 21, "torque": 420, "steer": 32,
-     "grip": 1.5, "radius": 0.42, "track": 1.7, "base": 2.6, "size": [1.8, 0.9, 4.0], "wheelY": -0.28},
-    {"style": "pickup", "color": "#2f6db5", "mass": 1600, "maxSpeed": 24, "torque": 520, "steer": 31,
-     "grip": 1.45, "radius": 0.44, "track": 1.75, "base": 2.9, "size": [1.9, 1.0, 4.6], "wheelY": -0.3},
-    {"style": "buggy", "color": "#e0a020", "mass": 1000, "maxSpeed": 27, "torque": 400, "steer": 35,
-     "grip": 1.35, "radius": 0.45, "track": 1.8, "base": 2.5, "size": [1.7, 0.8, 3.6], "wheelY": -0.3},
-    {"style": "monster", "color": "#3a9a3a", "mass": 2000, "maxSpeed": 30, "torque": 760, "steer": 36,
-     "grip": 1.3, "radius": 0.62, "track": 2.1, "base": 3.0, "size": [2.1, 1.1, 4.4], "wheelY": -0.45},
-]
-
+# The vehicles, from the one table of tools/vehicles.json (the garage shows the same four):
+# inactive and kinematic until the race releases the chosen one.
 
 def vehicle(index, position, yaw, second_package):
-    v = VEHICLES[index]
     c = "Canvas/Controls/"
-    controller = {
-        "throttleButton": ref(c + "Race"), "brakeButton": ref(c + "Brake"),
-        "leftButton": ref(c + "Left"), "rightButton": ref(c + "Right"),
-        "maxSpeed": v["maxSpeed"], "engineTorque": v["torque"], "maxSteerAngle": v["steer"],
-        "grip": v["grip"], "wheelRadius": v["radius"], "track": v["track"], "wheelBase": v["base"]}
-    if v["radius"] > 0.5:
-        controller["wheelHeight"] = -0.1
-        controller["suspensionRestLength"] = 0.45
+    buttons = {"throttleButton": ref(c + "Race"), "brakeButton": ref(c + "Brake"),
+               "leftButton": ref(c + "Left"), "rightButton": ref(c + "Right")}
     return obj("Vehicle%d" % (index + 1), position, [0, yaw, 0], active=False, components=[
-        {"type": "Rigidbody", "fields": {"mass": v["mass"], "centerOfMass": [0, -0.25, 0], "angularDrag": 0.1,
-                                          "isKinematic": True, "interpolation": "interpolate"}},
-        {"type": "BoxCollider", "fields": {"center": [0, 0.35, 0], "size": v["size"], "friction": 0.5}},
-        {"type": "VehicleController", "fields": controller},
-        {"type": "VehicleVisual", "fields": {"style": v["style"], "bodyColor": v["color"],
-                                              "wheelRadius": v["radius"], "track": v["track"],
-                                              "wheelBase": v["base"], "wheelY": v["wheelY"]}},
+        *vehicles.race_components(VEHICLES[index], buttons),
         {"type": "VehiclePhysics"},
         {"type": "RayCastController", "fields": {"hudCanvas": ref(HUD)}},
         {"type": "DrivingBot", "enabled": False},
@@ -410,13 +391,13 @@ def add_player_assists(v, index):
     spec = VEHICLES[index]
     v["components"] += [
         {"type": "VehicleNitro", "fields": {
-            "value": 6, "maxVelocity": spec["maxSpeed"] + 6, "AfterBurner": ref("%s/AfterBurner" % v["name"]),
+            "value": 6, "maxVelocity": spec["drive"]["maxSpeed"] + 6, "AfterBurner": ref("%s/AfterBurner" % v["name"]),
             "minFOV": 60, "MaxFOV": 72}},
-        {"type": "HandleTyreGrip", "fields": {"tireGrip": spec["grip"] * 10, "downforce": 100}},
+        {"type": "HandleTyreGrip", "fields": {"tireGrip": spec["drive"]["grip"] * 10, "downforce": 100}},
         {"type": "RigidbodyPause", "fields": {
             "car1com": ref("%s/CameraPivot" % v["name"]), "startingdistance": 7, "enddistance": 14}},
     ]
-    back = -spec["size"][2] / 2 - 0.3
+    back = -spec["body"]["size"][2] / 2 - 0.3
     v["children"].append(obj("AfterBurner", [0, 0.2, back], active=False, components=[
         {"type": "ParticleEmitter", "fields": {"kind": "nitro", "rate": 60, "playing": True}}]))
 
@@ -501,11 +482,13 @@ class Map:
             along = yaw_towards(*reach)
             self.fords.append((x, z, along))
         g = self.terrain.grid
+        self.shaper = world_regions.Shaper(spec)
         for iz in range(n):
             for ix in range(n):
                 x, z = self.terrain.sample_position(ix, iz)
                 h = spec["base"] + spec["amplitude"] * fractal(x, z, spec["seed"], spec["frequency"])
                 h += 1.2 * fractal(x, z, spec["seed"] + 101, 0.04, 2)  # small bumps
+                h = self.shaper.height(x, z, h)
                 g[iz][ix] = self.valley(h, polyline_distance((x, z), self.river))
 
     def valley(self, natural, d):
@@ -715,6 +698,9 @@ def build_level(m, level, spec):
         waypoints.append(obj("W%d" % i, local([x, m.ground(x, z) + 0.5, z], spot)))
     children.append(obj("Route", components=[{"type": "LevelRoute"}], children=waypoints))
 
+    children.append(world_landmarks.landmark(m, level, spec["landmark"], spot))
+    start_kind = world_regions.world(m.spec)["ends"].get(level, ("meadow",))[0]
+    children.append(world_landmarks.start_marks(m, level, route, start_kind, spot))
     parking = obj("P%d" % level, spot, children=children)
     return start_obj, parking, length
 
@@ -733,9 +719,10 @@ def placeholder_level(m, level, at):
 def world_objects(m, routes, pads, rng):
     spec = m.spec
     half = spec["half"]
+    m.region_kinds = world_regions.region_grid(m, spec, world_regions.level_routes(spec))
     ground = obj("Ground", m.terrain.origin, components=[
         m.terrain.component(), {"type": "TerrainCollider", "fields": {"friction": 0.9}},
-        mesh("terrain", spec["grass"], "grass", texture_size=6)])
+        mesh("terrain", "#ffffff", "grass", texture_size=6), world_regions.paint(m, spec, routes, pads)])
 
     # The river: water over the whole course, a failure volume along each reach of deep water
     # (the first one is the scene's "Fail"), lighter water over the fords.
@@ -782,7 +769,7 @@ def world_objects(m, routes, pads, rng):
     def clear(p, gap):
         if max(abs(p[0]), abs(p[1])) > half - 12:
             return False
-        if polyline_distance(p, m.river) < 20:
+        if world_regions.wet(m, p, 0):
             return False
         if any(polyline_distance(p, r) < gap for r in routes):
             return False
@@ -814,8 +801,8 @@ def world_objects(m, routes, pads, rng):
                          components=[{"type": "CapsuleCollider", "fields": {"center": [0, 0.5, 0], "radius": 0.08,
                                                                              "height": 1}},
                                      mesh("tree", rng.choice(["#2f5a2a", "#3a6b2e", "#2b4f2f"]))]))
-    return [ground, river, obj("Fence", children=fence), obj("Rocks", children=rocks),
-            obj("Trees", children=trees)]
+    return [ground, river, *world_regions.lakes(m), obj("Fence", children=fence), obj("Rocks", children=rocks),
+            obj("Trees", children=trees), *world_regions.vegetation(m, spec, routes, pads, rng)]
 
 
 def environment():
@@ -829,6 +816,9 @@ def environment():
 # A whole driving scene.
 
 def build_scene(spec):
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import hurdle_parts  # imported here: it builds on this module's helpers
+
     m = Map(spec)
     levels = spec["levels"]
     count = spec["levelCount"]
@@ -839,6 +829,7 @@ def build_scene(spec):
     for n in sorted(levels):
         m.pad(*levels[n]["route"][0])
         m.pad(*levels[n]["route"][-1])
+    world_landmarks.place_all(m, levels)
 
     spawns, spots, lengths = [], [], {}
     for n in range(1, count + 1):
@@ -859,7 +850,8 @@ def build_scene(spec):
 
     rng = random.Random(spec["seed"])
     routes = [levels[n]["route"] for n in levels]
-    pads = [levels[n]["route"][0] for n in levels] + [levels[n]["route"][-1] for n in levels]
+    pads = [levels[n]["route"][0] for n in levels] + [levels[n]["route"][-1] for n in levels] + \
+        [levels[n]["landmark"][:2] for n in levels]
     world = world_objects(m, routes, pads, rng)
 
     first = levels[min(levels)]["route"]
@@ -869,6 +861,7 @@ def build_scene(spec):
             for i in range(4)]
     for i, car in enumerate(cars):
         add_player_assists(car, i)
+        hurdle_parts.add_to_vehicle(car, HUD)
 
     camera_components = [{"type": "Camera", "fields": {"fieldOfView": 60, "far": 900}}]
     if second:
@@ -926,6 +919,7 @@ def build_scene(spec):
         obj("Spawns", children=spawns),
         obj("Parking", children=spots),
         *cars,
+        hurdle_parts.templates(),
         hud_canvas(),
     ]
     return {"name": spec["name"], "objects": objects}, lengths, m
@@ -960,7 +954,7 @@ CARRIER_MODE = {
     "placeholder": (-470, -470),
     "levels": {
         1: {"route": [(-300, -430), (-290, -330), (-330, -230), (-290, -130), (-340, -40), (-300, 60),
-                      (-360, 150), (-320, 230)], "checkpoints": [0.5]},
+                      (-360, 150)], "checkpoints": [0.5]},
         3: {"route": [(-450, -200), (-420, -100), (-450, 0), (-400, 100), (-440, 200), (-380, 300),
                       (-420, 400), (-360, 460)], "checkpoints": [0.5]},
         4: {"route": [(-160, -470), (-220, -380), (-160, -290), (-230, -200), (-170, -110), (-240, -20),

@@ -22,7 +22,10 @@ namespace {
 // device's own lines; each screen is checked to open on the button that leads on.
 std::string toTheLesson(const std::string& press, const std::string& up, const std::string& right,
                         const std::string& down) {
-    return R"(until scene "Main Menu"
+    // Full-screen ads keep every key from the game while up, and closing them is not this
+    // test's business: none are filled.
+    return R"(ad interstitial none
+until scene "Main Menu"
 wait 1
 expect focus Canvas/PrivacyPolicy/Panel/Accept
 )" + press +

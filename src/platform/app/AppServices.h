@@ -67,8 +67,10 @@ public:
     bool windowFocused() const { return focused_; }
     int focusLosses() const { return focusLosses_; }
 
-    // A short text shown about 2 s near the bottom of the screen.
+    // A short text shown about 2 s near the bottom of the screen. One shown before a backend
+    // presents toasts (while the game starts) waits for it: takePendingToast.
     void showToast(const std::string& text);
+    std::string takePendingToast();
 
     Settings& settings() { return settings_; }
     const Settings& settings() const { return settings_; }
@@ -92,6 +94,7 @@ private:
     bool quitRequested_ = false;
     bool focused_ = true;
     int focusLosses_ = 0;
+    std::string pendingToast_;
 };
 
 }  // namespace mudlark::platform

@@ -21,26 +21,32 @@ void Input::sample() {
     firstDown_.reset();
     for (const QueuedKey& q : keyQueue_) {
         size_t i = size_t(q.key);
-        if (q.down) {
-            if (!held_[i]) {
-                down_[i] = true;
-                if (!firstDown_)
-                    firstDown_ = q.key;
-            }
-            held_[i] = true;
-            lastDevice_ = q.from;
-        } else {
-            if (held_[i])
-                up_[i] = true;
-            held_[i] = false;
+        if (!blocked_ && q.down != device_[i]) {
+            (q.down ? down_ : up_)[i] = true;
+            if (q.down && !firstDown_)
+                firstDown_ = q.key;
         }
+        if (!blocked_ && q.down)
+            lastDevice_ = q.from;
+        device_[i] = q.down;
     }
     keyQueue_.clear();
-    if (analogQueued_ != analog_) {
-        analog_ = analogQueued_;
-        lastDevice_ = InputDevice::Gamepad;
+    // A block that began or ended since the last frame shows as the held keys going up or down.
+    for (size_t i = 0; i < N; ++i) {
+        const bool seen = device_[i] && !blocked_;
+        if (seen && !held_[i])
+            down_[i] = true;
+        if (!seen && held_[i])
+            up_[i] = true;
+        held_[i] = seen;
     }
-    pointerFrame_ = std::move(pointerQueue_);
+    const auto analogNow = blocked_ ? decltype(analog_){} : analogQueued_;
+    if (analogNow != analog_) {
+        analog_ = analogNow;
+        if (!blocked_)
+            lastDevice_ = InputDevice::Gamepad;
+    }
+    pointerFrame_ = blocked_ ? std::vector<PointerEvent>{} : std::move(pointerQueue_);
     pointerQueue_.clear();
     for (auto& e : pointerFrame_) {
         pointerPos_ = e.position;

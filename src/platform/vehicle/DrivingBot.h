@@ -15,6 +15,7 @@
 // one that moves; a detour never enters a trigger volume tagged with one of `keepOut`.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
 
 private:
     VehicleController* controller() const;
+    // routePoints(), derived again only when a waypoint object is replaced or moves.
+    const std::vector<Vec3>& cachedRoute();
     void hold(const Ref<HoldButton>& button, bool down);
     void apply(VehicleController& vc, bool gas, bool brake, float steer);
     void letGo();
@@ -65,6 +68,9 @@ private:
     float stuckFor_ = 0;
     float reverseFor_ = 0;
     float flippedFor_ = 0;
+    std::vector<Vec3> route_;
+    std::vector<const GameObject*> routeObjects_;
+    uint64_t routeVersion_ = 0;
     // What the bot last kept clear of, and the side it swerved to; compared, never dereferenced.
     const GameObject* avoiding_ = nullptr;
     float swerveSide_ = 0;

@@ -24,6 +24,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import vehicles  # noqa: E402
+import world_landmarks  # noqa: E402
+import world_regions  # noqa: E402
 from vehicles import VEHICLES  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -202,10 +204,13 @@ def action(target, component, operation):
     return {"target": target, "component": component, "operation": operation}
 
 
-def button(name, text, anchor, pos, size, color, on_click, active=True, text_size=40):
+def button(name, text, anchor, pos, size, color, on_click, active=True, text_size=40, leads=False):
+    """`leads`: the button that leads on, where keyboard and pad focus starts."""
+    fields = {"onClick": on_click}
+    if leads:
+        fields["defaultButton"] = True
     return obj(name, active=active, components=[
-        rect(anchor, pos, size), image(color),
-        {"type": "Button", "fields": {"onClick": on_click}}],
+        rect(anchor, pos, size), image(color), {"type": "Button", "fields": fields}],
         children=[label("Label", text, text_size, box=size)])
 
 
@@ -220,8 +225,16 @@ HUD = "Race"  # the race controller's object
 RACE = lambda op: action(HUD, "HudCameraScript", op)
 TUTORIAL = lambda op: action("Tutorial", "Tutorial", op)
 
-KEY_HINT = ("Gas: W or Up    Brake and reverse: S or Down    Steer: A D or Left Right    "
-            "Nitro: Space    Back: Esc")
+# The keys in use, filled in by ControlHint from the bindings of the Controls page.
+KEY_HINT = ("Gas: {throttle}    Brake and reverse: {brake}    Steer: {steer-left} / {steer-right}    "
+            "Nitro: {nitro}    Pause: {pause-game}    Reset: {reset-car}    Back: Esc")
+
+
+def hint(name, desktop, touch, size=40, color="#ffffff", pos=(0, 0), box=(600, 80)):
+    """A label naming the controls: the keys on a desktop, the on-screen controls on a phone."""
+    o = label(name, touch, size, color, pos, box)
+    o["components"].append({"type": "ControlHint", "fields": {"desktop": desktop, "touch": touch}})
+    return o
 
 
 def loading_overlay():
@@ -241,21 +254,22 @@ def loading_overlay():
             obj("Busy", components=[rect(pos=(0, -240), size=(300, 60))], children=pictures)])
 
 
-def indicator(name, text, pos, operation):
-    """A pointer at one control during the lesson; tapping it closes the step."""
+def indicator(name, desktop, touch, pos, operation):
+    """A pointer at one control during the lesson; tapping it (or its control's key, or Enter)
+    closes the step."""
     return obj(name, active=False, components=[
         rect((0.5, 0.5), pos, (420, 130)), image("#f2d23ce0"),
-        {"type": "Button", "fields": {"onClick": [TUTORIAL(operation)]}}],
-        children=[label("Label", text, 36, "#1a1408", box=(400, 120))])
+        {"type": "Button", "fields": {"onClick": [TUTORIAL(operation)], "defaultButton": True}}],
+        children=[hint("Label", desktop, touch, 36, "#1a1408", box=(400, 120))])
 
 
 def hud_canvas():
     controls = obj("Controls", components=[rect(stretch=True)], children=[
-        hold("Left", "<", (0, 0), (170, 270), (210, 210), "#ffffff60", ["left", "a"], active=False),
-        hold("Right", ">", (0, 0), (420, 270), (210, 210), "#ffffff60", ["right", "d"], active=False),
-        hold("Brake", "BRAKE", (1, 0), (-430, 250), (200, 180), "#e0404090", ["down", "s"], active=False),
-        hold("Race", "GAS", (1, 0), (-170, 290), (230, 270), "#40c04090", ["up", "w"], active=False),
-        hold("Nitro", "NITRO", (1, 0), (-170, 570), (190, 150), "#3c8cff90", ["space"], extra={
+        hold("Left", "<", (0, 0), (170, 270), (210, 210), "#ffffff60", ["steer-left"], active=False),
+        hold("Right", ">", (0, 0), (420, 270), (210, 210), "#ffffff60", ["steer-right"], active=False),
+        hold("Brake", "BRAKE", (1, 0), (-430, 250), (200, 180), "#e0404090", ["brake"], active=False),
+        hold("Race", "GAS", (1, 0), (-170, 290), (230, 270), "#40c04090", ["throttle"], active=False),
+        hold("Nitro", "NITRO", (1, 0), (-170, 570), (190, 150), "#3c8cff90", ["nitro"], extra={
             "type": "HoldButtonActions", "fields": {
                 "onPress": [RACE("NosDown")], "onRelease": [RACE("NosUp")]}}),
         obj("NitroBar", active=False, components=[rect((0, 1), (260, -70), (380, 40)), image("#00000080")],
@@ -278,27 +292,36 @@ def hud_canvas():
                            label("Sub", "Your vehicle is lost", 44, pos=(0, -70), box=(1000, 80))])
     pause = obj("PauseMenu", active=False, components=[rect(stretch=True), image("#000000b0")], children=[
         label("Title", "PAUSED", 110, "#e8b35a", pos=(0, 300), box=(1000, 150)),
-        button("Resume", "RESUME", (0.5, 0.5), (0, 120), (520, 120), "#40a040", [RACE("ResumeFun")]),
+        button("Resume", "RESUME", (0.5, 0.5), (0, 120), (520, 120), "#40a040", [RACE("ResumeFun")],
+               leads=True),
         button("Restart", "RESTART", (0.5, 0.5), (0, -20), (520, 120), "#c08020", [RACE("RestartFun")]),
         button("MainMenu", "MAIN MENU", (0.5, 0.5), (0, -160), (520, 120), "#804030", [RACE("MainMenuFun")]),
-        label("Keys", KEY_HINT, 30, "#d9cbb4", pos=(0, -330), box=(1800, 60)),
+        hint("Keys", KEY_HINT, "", 30, "#d9cbb4", pos=(0, -330), box=(1800, 60)),
     ])
     exit_dialog = obj("ExitDialoge", active=False, components=[rect(stretch=True), image("#000000b0")], children=[
         obj("Panel", components=[rect(size=(1000, 520)), image("#2b2118f0")], children=[
             label("Question", "Leave the race?", 72, "#e8b35a", pos=(0, 120), box=(900, 120)),
             label("Note", "Your progress in this level is lost.", 36, pos=(0, 20), box=(900, 60)),
             button("Yes", "YES", (0.5, 0.5), (-200, -130), (300, 120), "#804030", [RACE("ExitYes")]),
-            button("No", "NO", (0.5, 0.5), (200, -130), (300, 120), "#40a040", [RACE("ExitNO")]),
+            button("No", "NO", (0.5, 0.5), (200, -130), (300, 120), "#40a040", [RACE("ExitNO")],
+                   leads=True),
         ])])
     lesson = obj("TutorialObj", components=[rect(stretch=True)], children=[
         label("Welcome", "Learn the controls", 56, "#f2d23c", pos=(0, 150), box=(1200, 90)),
-        indicator("RaceIndicator", "Hold GAS to drive, BRAKE to stop. Tap here", (560, 0), "hideRaceIndicator"),
-        indicator("RightIndicator", "Steer with < and >. Tap here", (-560, -60), "hideRightIndicator"),
-        indicator("NitroIndicator", "NITRO boosts you. Tap here", (470, 130), "hideNitroIndicator"),
-        indicator("PauseIndicator", "Pause the race here. Tap here", (620, 320), "hidePauseIndicator"),
-        indicator("ResetIndicator", "Stuck? RESET puts you back. Tap here", (520, 320), "hideResetIndicator"),
-        indicator("TimerIndicator", "Reach the parking spot in time. Tap here", (0, 330), "timmerIndicator"),
-        indicator("NitroBarIndicator", "Collect nitro to fill this bar. Tap here", (-620, 330), "nitrobarIndicator"),
+        indicator("RaceIndicator", "Hold {throttle} to drive, {brake} to stop. Enter: next",
+                  "Hold GAS to drive, BRAKE to stop. Tap here", (560, 0), "hideRaceIndicator"),
+        indicator("RightIndicator", "Steer with {steer-left} and {steer-right}. Enter: next",
+                  "Steer with < and >. Tap here", (-560, -60), "hideRightIndicator"),
+        indicator("NitroIndicator", "{nitro} fires the NITRO. Enter: next",
+                  "NITRO boosts you. Tap here", (470, 130), "hideNitroIndicator"),
+        indicator("PauseIndicator", "{pause-game} pauses the race. Enter: next",
+                  "Pause the race here. Tap here", (620, 320), "hidePauseIndicator"),
+        indicator("ResetIndicator", "Stuck? {reset-car} puts you back. Enter: next",
+                  "Stuck? RESET puts you back. Tap here", (520, 320), "hideResetIndicator"),
+        indicator("TimerIndicator", "Reach the parking spot in time. Enter: next",
+                  "Reach the parking spot in time. Tap here", (0, 330), "timmerIndicator"),
+        indicator("NitroBarIndicator", "Collect nitro to fill this bar. Enter: next",
+                  "Collect nitro to fill this bar. Tap here", (-620, 330), "nitrobarIndicator"),
     ])
     return obj("Canvas", components=[{"type": "Canvas"}], children=[
         timer, controls, completed, failed,
@@ -321,7 +344,21 @@ def tutorial_object():
             "_pauseBtnIndicator": ref(l + "PauseIndicator"), "_reset": ref(c + "Reset"),
             "_resetIndicator": ref(l + "ResetIndicator"), "_nitrobar": ref(c + "NitroBar"),
             "_nitrobarIndicator": ref(l + "NitroBarIndicator"), "_timmer": ref("Canvas/Timer"),
-            "_timmerIndicator": ref(l + "TimerIndicator"), "_audioSource": ref("Tutorial")}}])
+            "_timmerIndicator": ref(l + "TimerIndicator"), "_audioSource": ref("Tutorial")}},
+        {"type": "TutorialKeys", "fields": {
+            "steps": [ref(l + name) for name, _ in LESSON_KEYS],
+            "actions": [actions for _, actions in LESSON_KEYS]}}])
+
+
+# The lesson's steps and the controls that close them from a keyboard or pad, in step order.
+LESSON_KEYS = [("RaceIndicator", "throttle brake"), ("RightIndicator", "steer-left steer-right"),
+               ("NitroIndicator", "nitro"), ("PauseIndicator", "pause-game"),
+               ("ResetIndicator", "reset-car"), ("TimerIndicator", ""), ("NitroBarIndicator", "")]
+
+
+def race_keys():
+    """Pause, reset and the pause on focus loss from the keyboard and pad."""
+    return obj("RaceKeys", components=[{"type": "RaceKeys"}])
 
 
 def ad_front():
@@ -445,11 +482,13 @@ class Map:
             along = yaw_towards(*reach)
             self.fords.append((x, z, along))
         g = self.terrain.grid
+        self.shaper = world_regions.Shaper(spec)
         for iz in range(n):
             for ix in range(n):
                 x, z = self.terrain.sample_position(ix, iz)
                 h = spec["base"] + spec["amplitude"] * fractal(x, z, spec["seed"], spec["frequency"])
                 h += 1.2 * fractal(x, z, spec["seed"] + 101, 0.04, 2)  # small bumps
+                h = self.shaper.height(x, z, h)
                 g[iz][ix] = self.valley(h, polyline_distance((x, z), self.river))
 
     def valley(self, natural, d):
@@ -659,6 +698,9 @@ def build_level(m, level, spec):
         waypoints.append(obj("W%d" % i, local([x, m.ground(x, z) + 0.5, z], spot)))
     children.append(obj("Route", components=[{"type": "LevelRoute"}], children=waypoints))
 
+    children.append(world_landmarks.landmark(m, level, spec["landmark"], spot))
+    start_kind = world_regions.world(m.spec)["ends"].get(level, ("meadow",))[0]
+    children.append(world_landmarks.start_marks(m, level, route, start_kind, spot))
     parking = obj("P%d" % level, spot, children=children)
     return start_obj, parking, length
 
@@ -677,9 +719,10 @@ def placeholder_level(m, level, at):
 def world_objects(m, routes, pads, rng):
     spec = m.spec
     half = spec["half"]
+    m.region_kinds = world_regions.region_grid(m, spec, world_regions.level_routes(spec))
     ground = obj("Ground", m.terrain.origin, components=[
         m.terrain.component(), {"type": "TerrainCollider", "fields": {"friction": 0.9}},
-        mesh("terrain", spec["grass"], "grass", texture_size=6)])
+        mesh("terrain", "#ffffff", "grass", texture_size=6), world_regions.paint(m, spec, routes, pads)])
 
     # The river: water over the whole course, a failure volume along each reach of deep water
     # (the first one is the scene's "Fail"), lighter water over the fords.
@@ -726,7 +769,7 @@ def world_objects(m, routes, pads, rng):
     def clear(p, gap):
         if max(abs(p[0]), abs(p[1])) > half - 12:
             return False
-        if polyline_distance(p, m.river) < 20:
+        if world_regions.wet(m, p, 0):
             return False
         if any(polyline_distance(p, r) < gap for r in routes):
             return False
@@ -758,8 +801,8 @@ def world_objects(m, routes, pads, rng):
                          components=[{"type": "CapsuleCollider", "fields": {"center": [0, 0.5, 0], "radius": 0.08,
                                                                              "height": 1}},
                                      mesh("tree", rng.choice(["#2f5a2a", "#3a6b2e", "#2b4f2f"]))]))
-    return [ground, river, obj("Fence", children=fence), obj("Rocks", children=rocks),
-            obj("Trees", children=trees)]
+    return [ground, river, *world_regions.lakes(m), obj("Fence", children=fence), obj("Rocks", children=rocks),
+            obj("Trees", children=trees), *world_regions.vegetation(m, spec, routes, pads, rng)]
 
 
 def environment():
@@ -791,6 +834,7 @@ def build_scene(spec):
     for n in sorted(levels):
         m.pad(*levels[n]["route"][0])
         m.pad(*levels[n]["route"][-1])
+    world_landmarks.place_all(m, levels)
 
     spawns, spots, lengths = [], [], {}
     for n in range(1, count + 1):
@@ -811,7 +855,8 @@ def build_scene(spec):
 
     rng = random.Random(spec["seed"])
     routes = [levels[n]["route"] for n in levels]
-    pads = [levels[n]["route"][0] for n in levels] + [levels[n]["route"][-1] for n in levels]
+    pads = [levels[n]["route"][0] for n in levels] + [levels[n]["route"][-1] for n in levels] + \
+        [levels[n]["landmark"][:2] for n in levels]
     world = world_objects(m, routes, pads, rng)
 
     first = levels[min(levels)]["route"]
@@ -867,7 +912,7 @@ def build_scene(spec):
         "NosParticle": ref("NosParticle")}}])
 
     objects = [
-        ad_front(), environment(), race, tutorial_object(),
+        ad_front(), environment(), race, tutorial_object(), race_keys(),
         obj("Music", components=[{"type": "AudioSource", "fields": {"clip": "music", "loop": True, "volume": 0.5}}]),
         obj("Sound", components=[{"type": "AudioSource", "fields": {"clip": "engine", "loop": True, "volume": 0.4}}]),
         camera, *others,
@@ -915,7 +960,7 @@ CARRIER_MODE = {
     "placeholder": (-470, -470),
     "levels": {
         1: {"route": [(-300, -430), (-290, -330), (-330, -230), (-290, -130), (-340, -40), (-300, 60),
-                      (-360, 150), (-320, 230)], "checkpoints": [0.5]},
+                      (-360, 150)], "checkpoints": [0.5]},
         3: {"route": [(-450, -200), (-420, -100), (-450, 0), (-400, 100), (-440, 200), (-380, 300),
                       (-420, 400), (-360, 460)], "checkpoints": [0.5]},
         4: {"route": [(-160, -470), (-220, -380), (-160, -290), (-230, -200), (-170, -110), (-240, -20),
@@ -983,7 +1028,8 @@ def game_over_scene():
             label("Time", " 0 Sec", 64, "#ffffff", pos=(200, -60), box=(400, 90))]),
         button("Restart", "RESTART", (0.5, 0), (-420, 170), (360, 130), "#c08020", result("Restart")),
         button("Home", "MAIN MENU", (0.5, 0), (0, 170), (360, 130), "#804030", result("MainMenu")),
-        button("Next", "NEXT", (0.5, 0), (420, 170), (360, 130), "#40a040", result("NextButton"), active=False),
+        button("Next", "NEXT", (0.5, 0), (420, 170), (360, 130), "#40a040", result("NextButton"), active=False,
+               leads=True),
         obj("RateUs", active=False, components=[rect(stretch=True), image("#000000b0")], children=[
             obj("Panel", components=[rect(size=(1000, 480)), image("#2b2118f0")], children=[
                 label("Question", "Enjoying Mudlark?", 72, "#e8b35a", pos=(0, 130), box=(900, 110)),

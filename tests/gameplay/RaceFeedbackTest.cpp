@@ -11,6 +11,7 @@
 #include "gameplay/RaceFeedback.h"
 #include "gameplay/VehicleNitro.h"
 #include "gameplay/VehiclePhysics.h"
+#include "platform/ads/AdMediation.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -111,6 +112,8 @@ TEST_F(RaceFeedbackTest, ButtonsClickOnceAndDialogsPop) {
         // The menu's buttons play their own click: one click, not two. (Last: it leaves.)
         {"Main Menu", "Canvas/Menu/Play", "click", 1},
     };
+    engine->prefs().setInt("Privacy", 1);  // past the privacy dialog
+    engine->service<platform::AdMediation>()->setInterstitialReady(false);  // no ad over the menu
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + " " + c.button);
         load(c.scene, "CareerMode", 1, 30);

@@ -99,11 +99,15 @@ Button* UiSystem::pressedButton(int pointerId) const {
 }
 
 void UiSystem::onUpdate() {
+    if (engine_.input().blocked()) {
+        for (auto& [id, state] : pointers_)
+            if (HoldButton* h = state.hold.get())
+                h->release();
+        pointers_.clear();
+    }
     for (const PointerEvent& e : engine_.input().pointerEvents())
         handlePointer(e);
     handleKeys();
-    if (engine_.input().keyDown(Key::Enter))
-        clickDefaultButton();
 }
 
 void UiSystem::handlePointer(const PointerEvent& e) {
@@ -165,16 +169,15 @@ void UiSystem::handleKeys() {
     for (HoldButton* h : holds) {
         bool down = false, up = false, held = false;
         for (const std::string& name : h->keys) {
-            std::optional<Key> key = keyFromName(name);
-            if (!key) {
-                if (unknownKeysLogged_.insert(name).second)
-                    log::warning("ui: [" + h->gameObject().path() + "] HoldButton: unknown key '" +
-                                 name + "'");
-                continue;
+            const std::vector<Key> keys = in.keysNamed(name);
+            if (keys.empty() && unknownKeysLogged_.insert(name).second)
+                log::warning("ui: [" + h->gameObject().path() + "] HoldButton: unknown key '" +
+                             name + "'");
+            for (Key key : keys) {
+                down = down || in.keyDown(key);
+                up = up || in.keyUp(key);
+                held = held || in.keyHeld(key);
             }
-            down = down || in.keyDown(*key);
-            up = up || in.keyUp(*key);
-            held = held || in.keyHeld(*key);
         }
         if (down)
             h->press();
@@ -183,17 +186,20 @@ void UiSystem::handleKeys() {
     }
 }
 
-void UiSystem::clickDefaultButton() {
-    Button* chosen = nullptr;
-    forEachInDrawOrder([&](GameObject& o, const Canvas&) {
-        if (auto* b = o.getComponent<Button>(); b && b->defaultButton && b->clickable())
-            chosen = b;
-    });
-    if (chosen)
-        chosen->click();
+namespace {
+
+bool refusedWhileBlocked(Engine& engine, std::string& whyNot) {
+    if (!engine.input().blocked())
+        return false;
+    whyNot = "a full-screen ad covers the screen";
+    return true;
 }
 
+}  // namespace
+
 bool UiSystem::click(GameObject& object, std::string& whyNot) {
+    if (refusedWhileBlocked(engine_, whyNot))
+        return false;
     auto* b = object.getComponent<Button>();
     if (!b) {
         whyNot = object.path() + " has no Button" +
@@ -216,6 +222,8 @@ bool UiSystem::click(GameObject& object, std::string& whyNot) {
 }
 
 bool UiSystem::press(GameObject& object, std::string& whyNot) {
+    if (refusedWhileBlocked(engine_, whyNot))
+        return false;
     auto* h = object.getComponent<HoldButton>();
     if (!h) {
         whyNot = object.path() + " has no HoldButton";

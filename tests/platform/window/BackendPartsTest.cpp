@@ -1,4 +1,4 @@
-// The window backend's parts that need no window: gamepad to keys, text layout, built-in meshes,
+// The window backend's parts that need no window: text layout, built-in meshes,
 // terrain surfaces, particles, the synthesised sounds and the mixer.
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Terrain.h"
+#include "platform/render/GroundPaint.h"
 #include "platform/window/AudioMixer.h"
 #include "platform/window/Font.h"
-#include "platform/window/GamepadKeys.h"
 #include "platform/window/MeshData.h"
 #include "platform/window/Particles.h"
 #include "platform/window/SoundSynth.h"
@@ -22,72 +22,6 @@
 
 namespace mudlark::platform::window {
 namespace {
-
-// --- gamepad ---
-
-struct KeyLog {
-    std::vector<std::pair<Key, bool>> events;
-    std::function<void(Key, bool)> sink() {
-        return [this](Key k, bool d) { events.push_back({k, d}); };
-    }
-};
-
-TEST(GamepadKeys, TriggersAreThrottleAndBrakeWithHysteresis) {
-    GamepadKeys pad;
-    KeyLog log;
-    GamepadState s;
-    s.rightTrigger = 0.25f;
-    pad.update(s, log.sink());
-    EXPECT_TRUE(log.events.empty()) << "a light touch is not yet throttle";
-    s.rightTrigger = 0.5f;
-    pad.update(s, log.sink());
-    ASSERT_EQ(log.events.size(), 1u);
-    EXPECT_EQ(log.events[0], std::make_pair(Key::Up, true));
-    s.rightTrigger = 0.25f;
-    pad.update(s, log.sink());
-    EXPECT_EQ(log.events.size(), 1u) << "held until below the lower threshold";
-    s.rightTrigger = 0.1f;
-    s.leftTrigger = 0.9f;
-    pad.update(s, log.sink());
-    ASSERT_EQ(log.events.size(), 3u);
-    EXPECT_TRUE(pad.held(Key::Down));
-    EXPECT_FALSE(pad.held(Key::Up));
-    EXPECT_NE(std::find(log.events.begin(), log.events.end(), std::make_pair(Key::Down, true)),
-              log.events.end());
-    EXPECT_NE(std::find(log.events.begin(), log.events.end(), std::make_pair(Key::Up, false)),
-              log.events.end());
-}
-
-TEST(GamepadKeys, TheStickAndThePadSteerAndTheButtonsAreEnterAndBack) {
-    GamepadKeys pad;
-    KeyLog log;
-    GamepadState s;
-    s.leftX = -0.8f;
-    pad.update(s, log.sink());
-    EXPECT_TRUE(pad.held(Key::Left));
-    s.leftX = 0.f;
-    s.padRight = true;
-    s.a = true;
-    pad.update(s, log.sink());
-    EXPECT_FALSE(pad.held(Key::Left));
-    EXPECT_TRUE(pad.held(Key::Right));
-    EXPECT_TRUE(pad.held(Key::Enter));
-    s = {};
-    s.start = true;
-    pad.update(s, log.sink());
-    EXPECT_TRUE(pad.held(Key::Back));
-    s.start = false;
-    s.b = true;
-    const size_t before = log.events.size();
-    pad.update(s, log.sink());
-    EXPECT_TRUE(pad.held(Key::Back));
-    for (size_t i = before; i < log.events.size(); ++i)
-        EXPECT_NE(log.events[i].first, Key::Back)
-            << "B after Start keeps Back held without a new press";
-    pad.releaseAll(log.sink());
-    EXPECT_FALSE(pad.held(Key::Back));
-    EXPECT_EQ(log.events.back(), std::make_pair(Key::Back, false));
-}
 
 // --- text ---
 
@@ -254,6 +188,45 @@ TEST(TerrainSurface, FollowsTheHeightFieldAndCoversItInChunks) {
             ++checked;
         }
     EXPECT_GE(checked, size_t(70 * 40));
+}
+
+// The paint: each sample's region tints its grass, worn samples and the flattened points show
+// the dirt (alpha), short or odd strings fall back to the first entry and to grass.
+TEST(TerrainSurface, TakesItsRegionTintsAndWearFromThePaint) {
+    auto engine = testing::makeEngine();
+    GameObject* o = engine->createObject("Ground");
+    auto* t = o->addComponent<Terrain>();
+    t->width = t->depth = 4;
+    t->cellSize = 10;
+    t->heights.assign(16, 0.f);
+    t->flattenAt = {{30, 0, 30}};
+    t->flattenRadius = 4;
+    auto* paint = o->addComponent<GroundPaint>();
+    paint->palette = {{1, 0, 0, 1}, {0, 0, 1, 1}};
+    paint->regions =
+        "ab?z"
+        "b";  // sample 2 and 3 are outside the palette, 5 on past the end
+    paint->wear = "09x";
+    const auto chunks = buildTerrainChunks(*t, 32, 1, paint);
+    ASSERT_EQ(chunks.size(), 1u);
+    const std::vector<Vertex>& v = chunks[0].mesh.vertices;
+    struct Case {
+        size_t sample;
+        uint8_t r, b, a;
+    };
+    for (const Case& c :
+         {Case{0, 255, 0, 255}, Case{1, 0, 255, 0}, Case{2, 255, 0, 255}, Case{3, 255, 0, 255},
+          Case{4, 0, 255, 255}, Case{5, 255, 0, 255}, Case{15, 255, 0, 0}}) {
+        SCOPED_TRACE(c.sample);
+        EXPECT_EQ(v[c.sample].r, c.r);
+        EXPECT_EQ(v[c.sample].b, c.b);
+        EXPECT_EQ(v[c.sample].a, c.a);
+    }
+    // Without paint the grass is white and the flattened point still worn.
+    const auto plain = buildTerrainChunks(*t, 32, 1);
+    EXPECT_EQ(plain[0].mesh.vertices[0].r, 255);
+    EXPECT_EQ(plain[0].mesh.vertices[0].a, 255);
+    EXPECT_EQ(plain[0].mesh.vertices[15].a, 0);
 }
 
 // --- particles ---

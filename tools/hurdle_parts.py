@@ -19,7 +19,7 @@ degrees about y):
     animal(name, kind, at, yaw)               a deer or a sheep ("Animal")
     deep_water(name, at, size, yaw)           a "Water" volume (fails the level) with dark water
     shallow_water(name, at, size, yaw)        a "WaterEnter" volume (splash) with light water
-    gate(name, at, yaw)                       a gate on its spinning mount
+    gate(name, at, yaw, parent_path)          a gate on its spinning mount
     spinning_prop(name, at, axes, speed)      a prop turning about local axes (ObjectRotation)
     turning_prop(name, at)                    a prop turning about the vertical (Rotate)
     slammed_body(name, at)                    a crate slammed to the ground on its first frame
@@ -69,10 +69,18 @@ def hardle_controller(vehicle_name, hud="Race"):
         "ParticleWater": _ref(vehicle_name + "/ParticleWater"), "hudCanvas": _ref(hud)}}
 
 
+# The volumes the driving bot never swerves into.
+BOT_KEEP_OUT = ["Water", "Fail"]
+
+
 def add_to_vehicle(v, hud="Race"):
-    """Gives a player vehicle (a generator's vehicle dict) its hurdle handler and splash."""
+    """Gives a player vehicle (a generator's vehicle dict) its hurdle handler and splash, and
+    keeps its driving bot's detours out of deep water and failure volumes."""
     v["components"].append(hardle_controller(v["name"], hud))
     v.setdefault("children", []).append(splash())
+    for c in v["components"]:
+        if c["type"] == "DrivingBot":
+            c.setdefault("fields", {})["keepOut"] = BOT_KEEP_OUT
 
 
 # ---------------------------------------------------------------------------------------------
@@ -135,18 +143,20 @@ def shallow_water(name, at, size, yaw=0):
                 children=[_water_surface(size, "#7fc4d8")])
 
 
-def gate(name, at, yaw=0):
+def gate(name, at, yaw=0, parent_path=""):
     """A gate leaf hanging from a hub 3.6 m up between two posts: the hub spins about the road's
     direction (its own z) every frame, the leaf swings about x between hanging down (the road is
     blocked below 1.4 m) and 60 degrees up (clear). The leaf's pivot is the hub's centre, so the
     hub's spin turns it in place rather than carrying it round. Solid: a vehicle under the swing
-    is pushed about."""
+    is pushed about. `parent_path` is the scene path of the object the gate is put under ("" at the
+    scene's root), for the mount's reference to its leaf."""
+    path = (parent_path + "/" if parent_path else "") + name
     leaf = _obj("Gate", components=[
         {"type": "Rigidbody", "fields": {"isKinematic": True}},
         {"type": "BoxCollider", "fields": {"center": [0, -1.1, 0], "size": [4, 2.2, 0.2]}},
         _look("gate")])
     mount = _obj("Mount", [0, 3.6, 0], components=[
-        {"type": "XAxisMovingObject", "fields": {"Gate": _ref(name + "/Mount/Gate")}}, _look("mount")],
+        {"type": "XAxisMovingObject", "fields": {"Gate": _ref(path + "/Mount/Gate")}}, _look("mount")],
         children=[leaf])
     post = lambda side, x: _obj(side, [x, 2.0, 0], scale=[0.3, 4.0, 0.3], components=[
         _mesh("box", "#6b4a2b", texture="wood"), {"type": "BoxCollider"}])

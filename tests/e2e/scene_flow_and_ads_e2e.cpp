@@ -160,22 +160,42 @@ expect pref TotalEarning 240
 }
 
 TEST(AdTestScreen, ButtonsRunTheirPlacementAndLoadDirectly) {
-    TempDir dir;
-    auto r = runMudlark(run(dir, "Pause"), R"(
-click Canvas/PlayBtn
-expect scene Pause
-click Canvas/RestartBtn
-until scene Pause 1
-expect AdsLoader.pauseRestartCounter 1
-click Canvas/HomeBtn
-until scene "Main Menu" 1
-)");
-    EXPECT_EQ(r.status, 0) << r.err;
-    auto calls = adCalls(parseEvents(r.out));
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"show-interstitial admob", "show-rewarded admob complete",
-                                        "show-interstitial none"}))
-        << r.out;
+    struct Case {
+        const char* button;
+        const char* ad;     // the placement's call
+        const char* scene;  // switched in after the click; null: none
+    };
+    const Case table[] = {
+        {"PlayBtn", "show-interstitial admob", nullptr},
+        {"HomeBtn", "show-interstitial admob", "Main Menu"},
+        {"RestartBtn", "show-rewarded admob complete", "Pause"},
+        {"NextBtn", "show-rewarded admob complete", "Game Over"},
+        {"MainMenuPlayBtn", "show-interstitial admob", "Pause"},
+        {"GOHomeBtn", "show-interstitial admob", "Main Menu"},
+        {"GONextBtn", "show-interstitial admob", "Main Menu"},
+        {"GORestartBtn", "show-rewarded admob complete", "Game Over"},
+        {"LoadExampleBtn", nullptr, "Main Menu"},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.button);
+        TempDir dir;
+        auto r = runMudlark(run(dir, "Pause"),
+                            std::string("frames 1\nclick Canvas/") + c.button + "\nwait 1\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        const auto events = parseEvents(r.out);
+        std::vector<std::string> scenes;
+        for (const json& e : events)
+            if (e["event"] == "scene" && e["frame"] > 0)
+                scenes.push_back(e["name"]);
+        EXPECT_EQ(scenes, c.scene ? std::vector<std::string>{c.scene} : std::vector<std::string>{})
+            << r.out;
+        std::vector<std::string> fullScreen;
+        for (const std::string& call : adCalls(events))
+            if (call.rfind("show-interstitial", 0) == 0 || call.rfind("show-rewarded", 0) == 0)
+                fullScreen.push_back(call);
+        EXPECT_EQ(fullScreen, c.ad ? std::vector<std::string>{c.ad} : std::vector<std::string>{})
+            << r.out;
+    }
 }
 
 TEST(StandInAds, OffMeansNoFullScreenAdNoBannerAndNoFreeCash) {

@@ -2,6 +2,7 @@
 
 #include "app/RefPath.h"
 #include "gameplay/HudCameraScript.h"
+#include "platform/ads/AdMediation.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -263,6 +264,13 @@ void RaceTest::frames(int n) {
 
 void RaceTest::seconds(double s) {
     runSeconds(*engine, s);
+}
+
+void RaceTest::closeFullScreenAd() {
+    auto* ads = engine->service<platform::AdMediation>();
+    ASSERT_NE(ads, nullptr);
+    ads->closeRewarded();
+    ads->closeInterstitial();
 }
 
 Value RaceTest::get(const std::string& ref) {

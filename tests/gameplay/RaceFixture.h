@@ -38,6 +38,9 @@ public:
                    int tutorialSeen = 1, const std::string& scene = "Carrier Mode");
     void frames(int n);
     void seconds(double s);
+    // The player closes the interstitial or video that covers the screen, if one does (a video
+    // closed early is skipped), and the game runs again from the next frame.
+    void closeFullScreenAd();
 
     platform::Value get(const std::string& ref);
     void call(const std::string& ref);  // CLASS.OPERATION

@@ -99,6 +99,7 @@ void AdMediation::showInterstitial() {
     }
     interstitialShowing_ = true;
     interstitialEndsAt_ = engine_.time().realTime() + ShowSeconds;
+    coverGame();
     emit("show-interstitial", AdNetwork::AdMob, std::nullopt, std::nullopt);
 }
 
@@ -127,6 +128,7 @@ void AdMediation::showRewardedVideo(AdNetwork network, std::function<void(bool)>
     rewardedEnding_ = outcome_;
     rewardedEndsAt_ = engine_.time().realTime() + ShowSeconds;
     rewardedCallback_ = std::move(onClosed);
+    coverGame();
     emit("show-rewarded", *chosen, std::nullopt, outcome_);
 }
 
@@ -157,6 +159,7 @@ double AdMediation::interstitialSecondsLeft() const {
 
 void AdMediation::closeInterstitial() {
     interstitialShowing_ = false;
+    coverGame();
 }
 
 void AdMediation::closeRewarded() {
@@ -168,16 +171,22 @@ void AdMediation::closeRewarded() {
 
 void AdMediation::finishRewarded(bool completed) {
     rewardedShowing_ = false;
+    coverGame();
     // The callback may ask for the next video at once.
     auto callback = std::exchange(rewardedCallback_, nullptr);
     if (callback)
         callback(completed);
 }
 
+void AdMediation::coverGame() {
+    engine_.time().setSuspended(fullScreenShowing());
+    engine_.input().setBlocked(fullScreenShowing());
+}
+
 void AdMediation::onFrameStart() {
     const double now = engine_.time().realTime() + TimeTolerance;
     if (interstitialShowing_ && now >= interstitialEndsAt_)
-        interstitialShowing_ = false;
+        closeInterstitial();
     if (rewardedShowing_ && now >= rewardedEndsAt_)
         finishRewarded(rewardedEnding_ == RewardedOutcome::Complete);
 }

@@ -11,6 +11,9 @@
 //     interstitial is ready (setInterstitialReady);
 //   - in a window the backend draws placeholders from the state queries below and closes them
 //     early with closeInterstitial / closeRewarded (a rewarded video closed early is skipped);
+//   - while an interstitial or a rewarded video is up it covers the game, as on a phone: the
+//     engine's time is suspended and its input blocked (Time::setSuspended, Input::setBlocked)
+//     from the next frame until the frame after it closes;
 //   - with the stand-ins off (the build setting "ads.standIn": "off", for a desktop release)
 //     the networks have no fill: no interstitial or rewarded video is ever ready and banners
 //     stay hidden; every call is still an event.
@@ -81,6 +84,7 @@ public:
     BannerPosition bannerPosition() const { return bannerPosition_; }
     bool interstitialShowing() const { return interstitialShowing_; }
     bool rewardedShowing() const { return rewardedShowing_; }
+    bool fullScreenShowing() const { return interstitialShowing_ || rewardedShowing_; }
     // The network of the video on screen.
     AdNetwork rewardedNetwork() const { return rewardedNetwork_; }
     // Real seconds until the video on screen ends; 0 when there is none.
@@ -96,6 +100,8 @@ private:
     void emit(std::string_view call, std::optional<AdNetwork> network,
               std::optional<BannerPosition> position, std::optional<RewardedOutcome> outcome);
     void finishRewarded(bool completed);
+    // Suspends the game's time and blocks its input exactly while a full-screen ad is up.
+    void coverGame();
     void noteUninitialised(std::string_view call);
 
     Engine& engine_;

@@ -14,6 +14,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/window/LabelPlacement.h"
 #include "platform/window/Shaders.h"
 
 namespace mudlark::platform::window {
@@ -325,9 +326,7 @@ void UiRenderer::drawObject(Engine& engine, GameObject& o, const Vec2* pointer) 
                          radius);
     }
     if (label && !label->text.empty()) {
-        const auto* rt = o.getComponent<RectTransform>();
-        const float scale = rt ? std::fabs(rt->canvasScale().y) : 1.f;
-        const float size = float(label->fontSize) * scale;
+        const LabelPlacement place = placeLabel(o, *label, true);
         Color c = label->color;
         // A caption on a disabled button fades with it.
         for (GameObject* p = o.parent(); p && isButton == false; p = p->parent()) {
@@ -339,18 +338,8 @@ void UiRenderer::drawObject(Engine& engine, GameObject& o, const Vec2* pointer) 
             if (p->getComponent<Canvas>())
                 break;
         }
-        const bool shadow = luminance(c) > 0.72f && size >= 20.f;
-        // A caption keeps clear of its button's rounded ends.
-        Rect area = r;
-        const bool onButton =
-            isButton ||
-            (o.parent() && (enabledOn<Button>(*o.parent()) || enabledOn<HoldButton>(*o.parent())));
-        if (onButton) {
-            const float inset = std::min(std::fabs(r.size.x) * 0.06f, 18.f);
-            area.min.x += inset;
-            area.size.x -= 2 * inset;
-        }
-        text(label->text, size, area, label->alignment, c, label->fontSize >= 30, shadow);
+        const bool shadow = luminance(c) > 0.72f && place.fontSize >= 20.f;
+        text(label->text, place.fontSize, place.area, label->alignment, c, place.bold, shadow);
     }
 }
 

@@ -22,6 +22,10 @@ import os
 import random
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import vehicles  # noqa: E402
+from vehicles import VEHICLES  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # ---------------------------------------------------------------------------------------------
@@ -331,40 +335,15 @@ def ad_front():
 
 
 # ---------------------------------------------------------------------------------------------
-# The vehicles: inactive and kinematic until the race releases the chosen one. The first is
-# slow and forgiving, the last fast and twitchy.
-
-VEHICLES = [
-    {"style": "jeep", "color": "#b8321e", "mass": 1400, "maxSpeed": 21, "torque": 420, "steer": 32,
-     "grip": 1.5, "radius": 0.42, "track": 1.7, "base": 2.6, "size": [1.8, 0.9, 4.0], "wheelY": -0.28},
-    {"style": "pickup", "color": "#2f6db5", "mass": 1600, "maxSpeed": 24, "torque": 520, "steer": 31,
-     "grip": 1.45, "radius": 0.44, "track": 1.75, "base": 2.9, "size": [1.9, 1.0, 4.6], "wheelY": -0.3},
-    {"style": "buggy", "color": "#e0a020", "mass": 1000, "maxSpeed": 27, "torque": 400, "steer": 35,
-     "grip": 1.35, "radius": 0.45, "track": 1.8, "base": 2.5, "size": [1.7, 0.8, 3.6], "wheelY": -0.3},
-    {"style": "monster", "color": "#3a9a3a", "mass": 2000, "maxSpeed": 30, "torque": 760, "steer": 36,
-     "grip": 1.3, "radius": 0.62, "track": 2.1, "base": 3.0, "size": [2.1, 1.1, 4.4], "wheelY": -0.45},
-]
-
+# The vehicles, from the one table of tools/vehicles.json (the garage shows the same four):
+# inactive and kinematic until the race releases the chosen one.
 
 def vehicle(index, position, yaw, second_package):
-    v = VEHICLES[index]
     c = "Canvas/Controls/"
-    controller = {
-        "throttleButton": ref(c + "Race"), "brakeButton": ref(c + "Brake"),
-        "leftButton": ref(c + "Left"), "rightButton": ref(c + "Right"),
-        "maxSpeed": v["maxSpeed"], "engineTorque": v["torque"], "maxSteerAngle": v["steer"],
-        "grip": v["grip"], "wheelRadius": v["radius"], "track": v["track"], "wheelBase": v["base"]}
-    if v["radius"] > 0.5:
-        controller["wheelHeight"] = -0.1
-        controller["suspensionRestLength"] = 0.45
+    buttons = {"throttleButton": ref(c + "Race"), "brakeButton": ref(c + "Brake"),
+               "leftButton": ref(c + "Left"), "rightButton": ref(c + "Right")}
     return obj("Vehicle%d" % (index + 1), position, [0, yaw, 0], active=False, components=[
-        {"type": "Rigidbody", "fields": {"mass": v["mass"], "centerOfMass": [0, -0.25, 0], "angularDrag": 0.1,
-                                          "isKinematic": True, "interpolation": "interpolate"}},
-        {"type": "BoxCollider", "fields": {"center": [0, 0.35, 0], "size": v["size"], "friction": 0.5}},
-        {"type": "VehicleController", "fields": controller},
-        {"type": "VehicleVisual", "fields": {"style": v["style"], "bodyColor": v["color"],
-                                              "wheelRadius": v["radius"], "track": v["track"],
-                                              "wheelBase": v["base"], "wheelY": v["wheelY"]}},
+        *vehicles.race_components(VEHICLES[index], buttons),
         {"type": "VehiclePhysics"},
         {"type": "RayCastController", "fields": {"hudCanvas": ref(HUD)}},
         {"type": "DrivingBot", "enabled": False},
@@ -380,13 +359,13 @@ def add_player_assists(v, index):
     spec = VEHICLES[index]
     v["components"] += [
         {"type": "VehicleNitro", "fields": {
-            "value": 6, "maxVelocity": spec["maxSpeed"] + 6, "AfterBurner": ref("%s/AfterBurner" % v["name"]),
+            "value": 6, "maxVelocity": spec["drive"]["maxSpeed"] + 6, "AfterBurner": ref("%s/AfterBurner" % v["name"]),
             "minFOV": 60, "MaxFOV": 72}},
-        {"type": "HandleTyreGrip", "fields": {"tireGrip": spec["grip"] * 10, "downforce": 100}},
+        {"type": "HandleTyreGrip", "fields": {"tireGrip": spec["drive"]["grip"] * 10, "downforce": 100}},
         {"type": "RigidbodyPause", "fields": {
             "car1com": ref("%s/CameraPivot" % v["name"]), "startingdistance": 7, "enddistance": 14}},
     ]
-    back = -spec["size"][2] / 2 - 0.3
+    back = -spec["body"]["size"][2] / 2 - 0.3
     v["children"].append(obj("AfterBurner", [0, 0.2, back], active=False, components=[
         {"type": "ParticleEmitter", "fields": {"kind": "nitro", "rate": 60, "playing": True}}]))
 
@@ -799,6 +778,9 @@ def environment():
 # A whole driving scene.
 
 def build_scene(spec):
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import hurdle_parts  # imported here: it builds on this module's helpers
+
     m = Map(spec)
     levels = spec["levels"]
     count = spec["levelCount"]
@@ -839,6 +821,7 @@ def build_scene(spec):
             for i in range(4)]
     for i, car in enumerate(cars):
         add_player_assists(car, i)
+        hurdle_parts.add_to_vehicle(car, HUD)
 
     camera_components = [{"type": "Camera", "fields": {"fieldOfView": 60, "far": 900}}]
     if second:
@@ -896,6 +879,7 @@ def build_scene(spec):
         obj("Spawns", children=spawns),
         obj("Parking", children=spots),
         *cars,
+        hurdle_parts.templates(),
         hud_canvas(),
     ]
     return {"name": spec["name"], "objects": objects}, lengths, m

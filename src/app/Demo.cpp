@@ -12,8 +12,9 @@ click Canvas/PrivacyPolicy/Panel/Accept
 click Canvas/Menu/Play
 until scene "Vehicle Selection" 10
 
-# The garage: the first vehicle is owned; drive it.
-frames 2
+# The garage: the main menu's interstitial covers it for its 5 s. The first vehicle is owned;
+# drive it.
+wait 5
 click Canvas/Purchase/Select
 until scene "Mode Selection" 10
 
@@ -63,8 +64,9 @@ click Canvas/RateUs/Panel/Later
 click Canvas/Next
 until scene "Level 8" 10
 
-# Level 2 is played in "Level 8". The river fails the race.
-wait 0.5
+# Level 2 is played in "Level 8", under the next button's interstitial for 5 s. The river
+# fails the race.
+wait 5.5
 enter Fail
 until scene "Game Over" 5
 frames 2
@@ -73,9 +75,11 @@ expect GameOver.crash.active true
 click Canvas/Restart
 until scene "Level 8" 10
 
-# Pause, and back to the main menu.
-wait 1
+# The restart's rewarded video plays to its end. Pause (the pause menu's interstitial comes up
+# over it), and back to the main menu.
+wait 5.5
 click Canvas/Controls/PauseBtn
+wait 5
 click Canvas/PauseMenu/MainMenu
 until scene "Main Menu" 10
 expect pref GamePlay "Game"

@@ -31,6 +31,8 @@ GameSession createGameSession(const CommandLine& line, bool headless) {
         session.error = "mudlark: " + opened.error;
         return session;
     }
+    if (opened.store->startedFresh())
+        session.startupToast = SavedProgressLostToast;
     engine->setPreferences(std::move(opened.store));
     engine->app().setDataDirectory(dataDir);
     std::string persistent = dataDir + "/persistent";

@@ -33,7 +33,13 @@ struct GameSession {
     std::unique_ptr<platform::Engine> engine;
     RunnerHooks hooks;
     std::string error;  // why the game cannot start
+    // A toast for the player about the start (saved progress that could not be read), shown
+    // once the event stream and the window are up; empty when there is none.
+    std::string startupToast;
 };
+
+inline constexpr const char* SavedProgressLostToast =
+    "Saved progress could not be read; starting fresh";
 
 GameSession createGameSession(const CommandLine& line, bool headless);
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/render/Animation.h"
 #include "platform/scene/Registry.h"
 
 namespace mudlark {
@@ -178,6 +179,15 @@ bool objectProperty(GameObject& o, const std::string& name, ResolvedRef& out, st
         return out.value = Value(p.y), out.assign = axisSetter(1, false), true;
     if (name == "z")
         return out.value = Value(p.z), out.assign = axisSetter(2, false), true;
+    if (name == "rx" || name == "ry" || name == "rz") {
+        const Vec3 e = o.transform().eulerAngles();
+        return out.value = Value(name == "rx" ? e.x : name == "ry" ? e.y : e.z), true;
+    }
+    if (name == "clip") {
+        // The animation's clip, before any other component's field of that name (a sound's).
+        if (auto* animation = o.getComponent<Animation>())
+            return out.value = Value(animation->clip), true;
+    }
     if (name == "sx")
         return out.value = Value(s.x), out.assign = axisSetter(0, true), true;
     if (name == "sy")

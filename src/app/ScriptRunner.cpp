@@ -35,15 +35,18 @@ EventPrinter::EventPrinter(Engine& engine, std::FILE* out) : engine_(engine), ou
             std::fputc('\n', out_);
             std::fflush(out_);
         });
-    logSink_ = log::addSink([this](const LogLine& l) {
-        engine_.events().emit(
-            "log", {{"level", Value(std::string(logLevelName(l.level)))}, {"text", Value(l.text)}});
-    });
+    logSink_ = log::addSink([this](const LogLine& l) { replayLog({l}); });
     engine.prefs().setObserver([this](std::string_view key, const PreferenceStore::Value& v) {
         Value value = std::holds_alternative<int32_t>(v) ? Value(int(std::get<int32_t>(v)))
                                                          : Value(std::get<std::string>(v));
         engine_.events().emit("pref", {{"key", Value(std::string(key))}, {"value", value}});
     });
+}
+
+void EventPrinter::replayLog(const std::vector<LogLine>& lines) {
+    for (const LogLine& l : lines)
+        engine_.events().emit(
+            "log", {{"level", Value(std::string(logLevelName(l.level)))}, {"text", Value(l.text)}});
 }
 
 EventPrinter::~EventPrinter() {

@@ -7,6 +7,7 @@
 
 #include "app/GameSetup.h"
 #include "app/Script.h"
+#include "platform/log/Log.h"
 
 namespace mudlark {
 
@@ -16,6 +17,9 @@ public:
     ~EventPrinter();
     EventPrinter(const EventPrinter&) = delete;
     EventPrinter& operator=(const EventPrinter&) = delete;
+
+    // Prints lines logged before the printer existed, as `log` events, in their order.
+    void replayLog(const std::vector<platform::LogLine>& lines);
 
 private:
     platform::Engine& engine_;

@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "platform/ads/AdMediation.h"
+#include "platform/app/AppServices.h"
+#include "platform/app/Settings.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/log/Log.h"
 #include "platform/net/HttpService.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/tween/TweenSystem.h"
@@ -85,6 +88,12 @@ void installServices(platform::Engine& engine, RunnerHooks& hooks, bool headless
         return true;
     };
     auto& ads = engine.addService(std::make_unique<AdMediation>(engine));
+    const std::string standIn = engine.app().settings().getString("ads.standIn", "test");
+    if (auto fill = standInAdsFromName(standIn))
+        ads.setStandIns(*fill);
+    else
+        log::warning("settings: [ads.standIn] '" + standIn +
+                     "' is neither \"test\" nor \"off\"; the stand-in ads stay on");
     hooks.adRewarded = [&ads](const std::string& name, std::string& why) {
         auto outcome = rewardedOutcomeFromName(name);
         if (!outcome) {

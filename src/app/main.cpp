@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -14,6 +13,7 @@
 #include "app/SceneLayout.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "platform/files/Files.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneLoader.h"
@@ -49,19 +49,24 @@ int checkScenes() {
     return errors ? 1 : 0;
 }
 
-bool readScript(const std::string& file, std::string& text) {
+// A script is a few kilobytes of lines; anything past this is not one.
+constexpr size_t MaxScriptBytes = size_t(4) << 20;
+
+bool readScript(const std::string& file, std::string& text, std::string& why) {
     if (file == "-") {
         std::ostringstream ss;
         ss << std::cin.rdbuf();
         text = ss.str();
+        if (text.size() > MaxScriptBytes) {
+            why = "larger than the limit of " + std::to_string(MaxScriptBytes) + " bytes";
+            return false;
+        }
         return true;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::optional<std::string> read = platform::readWholeFile(file, MaxScriptBytes, why);
+    if (!read)
         return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
+    text = std::move(*read);
     return true;
 }
 
@@ -75,13 +80,24 @@ int runHeadless(const CommandLine& line, const std::string& scriptText, const st
         }
     }
     platform::log::setStderrEnabled(false);
+    // Lines logged while the session starts (the store opening, the scene scan) reach the
+    // event stream, in order, once it exists; stderr when the game cannot start.
+    std::vector<platform::LogLine> early;
+    const int earlySink =
+        platform::log::addSink([&](const platform::LogLine& l) { early.push_back(l); });
     GameSession session = createGameSession(line, true);
+    platform::log::removeSink(earlySink);
     if (!session.engine) {
+        for (const platform::LogLine& l : early)
+            std::fprintf(stderr, "%s\n", l.text.c_str());
         std::fprintf(stderr, "%s\n", session.error.c_str());
         return 2;
     }
     Engine& engine = *session.engine;
     EventPrinter printer(engine, stdout);
+    printer.replayLog(early);
+    if (!session.startupToast.empty())
+        engine.app().showToast(session.startupToast);
     std::string first = line.scene.empty() ? FirstScene : line.scene;
     if (!engine.catalog().has(first)) {
         std::fprintf(stderr, "mudlark: no scene named '%s' in %s\n", first.c_str(),
@@ -136,9 +152,10 @@ int main(int argc, char** argv) {
         }
         case CommandLine::Mode::Headless: {
             std::string text;
-            if (!line.scriptFile.empty() && !readScript(line.scriptFile, text)) {
-                std::fprintf(stderr, "mudlark: cannot read the script '%s'\n",
-                             line.scriptFile.c_str());
+            std::string why;
+            if (!line.scriptFile.empty() && !readScript(line.scriptFile, text, why)) {
+                std::fprintf(stderr, "mudlark: cannot read the script '%s': %s\n",
+                             line.scriptFile.c_str(), why.c_str());
                 return 2;
             }
             return runHeadless(line, text, line.scriptFile.empty() ? "script" : line.scriptFile);
@@ -158,6 +175,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     Engine& engine = *session.engine;
+    // Shown once the window is up (the toast waits for it).
+    if (!session.startupToast.empty())
+        engine.app().showToast(session.startupToast);
     std::string first = line.scene.empty() ? FirstScene : line.scene;
     if (!engine.loadSceneNow(first)) {
         std::fprintf(stderr, "mudlark: the scene '%s' does not load\n", first.c_str());

@@ -47,6 +47,11 @@ using namespace platform;
 namespace {
 
 constexpr std::string_view JsonParseError = "SelfCrossPromo: Json parse error";
+
+// A descriptor lists a few apps with three short texts each. Downloaded text past these bounds
+// is refused before it costs more than a few milliseconds, whatever it holds.
+constexpr platform::JsonLimits DescriptorLimits{
+    .maxDepth = 16, .maxStringBytes = 8 * 1024, .maxMembers = 1024, .maxValues = 20'000};
 constexpr std::string_view WwwError = "SelfCrossPromo: WWW error: ";
 constexpr std::string_view DescriptorDownloaded = "SelfCrossPromo: Descriptor downloaded";
 constexpr std::string_view DownloadedDoesNotParse =
@@ -109,7 +114,7 @@ std::optional<CrossPromoDescriptor> SelfCrossPromotionHandler::parseResponse(
         log::error(JsonParseError);
         return std::nullopt;
     };
-    const JsonParseResult parsed = JsonValue::parse(json);
+    const JsonParseResult parsed = JsonValue::parse(json, DescriptorLimits);
     if (!parsed.value)
         return fail();
     const JsonValue& root = *parsed.value;

@@ -2,6 +2,7 @@
 
 #include "ads/AdsLoader.h"
 #include "gameplay/SceneHelpers.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
@@ -23,6 +24,9 @@ std::string GameOver::storePage(const platform::AppServices& app) {
 void GameOver::onStart() {
     auto& prefs = engine().prefs();
     engine().time().setTimeScale(1.f);
+    // A race that ended with the exit dialog up leaves the listener muted.
+    if (auto* audio = engine().service<platform::AudioSystem>())
+        audio->setListenerVolume(1.f);
     engine().app().setNeverSleep(true);
     platform::log::info("in game over scene");
     if (AdsLoader* ads = AdsLoader::front())

@@ -59,6 +59,8 @@ int HudCameraScript::earningFor(float bar, int current) {
 void HudCameraScript::onCreate() {
     auto& prefs = engine().prefs();
     engine().time().setTimeScale(1.f);
+    // A race left with the exit dialog up, or ended under it, may have left the game muted.
+    setVolume(1.f);
     levelPrefs = prefs.getInt(prefs::Level);
     engine().app().setNeverSleep(true);
     instance = this;
@@ -158,7 +160,7 @@ void HudCameraScript::onUpdate() {
     if (!isTime || engine().prefs().getString(prefs::Mode) != prefvalues::CareerMode)
         return;
     remainTime = std::round(double(mytime) * 1000.0) / 1000.0;
-    if (!gameOver)
+    if (!gameOver && !endClaimed_)
         gameCalculation();
     if (platform::Text* label = timeText.get())
         label->text = timeDisplay(remainTime);
@@ -190,7 +192,7 @@ void HudCameraScript::gameOverFunction() {
 }
 
 bool HudCameraScript::beginRaceEnd() {
-    if (endClaimed_ || outcomeRecorded_)
+    if (raceEnded())
         return false;
     endClaimed_ = true;
     return true;
@@ -249,7 +251,7 @@ void HudCameraScript::ResetCar() {
 }
 
 void HudCameraScript::handleBackKey() {
-    if (!engine().input().backKeyDown())
+    if (!engine().input().backKeyDown() || raceEnded())
         return;
     if (!isPause && !isExit) {
         setVolume(0.f);
@@ -322,6 +324,9 @@ void HudCameraScript::MainMenuFun() {
 }
 
 void HudCameraScript::ExitYes() {
+    // After the end the result screen is on its way; leaving would lose or race its outcome.
+    if (raceEnded())
+        return;
     if (AdsLoader* ads = AdsLoader::front())
         ads->DestroyBanners();
     setVolume(1.f);

@@ -8,7 +8,9 @@
 // GameComplete and gameOverFunction records it and loads "Game Over"; any later one in the same
 // scene changes nothing and loads nothing (a delayed completion after a time-up, a second
 // failure volume, a failure after the finish); the trigger handlers claim the end of the race
-// (beginRaceEnd) before they show a banner, so a second end shows nothing either.
+// (beginRaceEnd) before they show a banner, so a second end shows nothing either. A claim stops
+// the clock, so the outcome recorded is the one its banner shows, with the pay and the seconds
+// left at the line; from the claim on the back key and the exit dialog's yes do nothing.
 //
 // Depends on the preference store, the ad front, the loader, the audio listener and the
 // vehicles' rigid bodies.
@@ -114,9 +116,11 @@ public:
     bool outcomeRecorded() const { return outcomeRecorded_; }
     // Claims the end of the race for a finish, failure or end-position handler that is about to
     // show its banner and record its outcome later: true for the first claim of a race whose
-    // outcome is still open, false afterwards (the handler then does nothing). Running out of
-    // time needs no claim: it records at once, and may overtake a claimed end that is waiting.
+    // outcome is still open, false afterwards (the handler then does nothing). The clock stops
+    // at the claim. Running out of time needs no claim: it records at once.
     bool beginRaceEnd();
+    // Whether the race's end has been claimed or its outcome recorded.
+    bool raceEnded() const { return endClaimed_ || outcomeRecorded_; }
 
     void onCreate() override;
     void onStart() override;

@@ -1,17 +1,24 @@
 #include "gameplay/Registration.h"
 
+#include "gameplay/Destroy.h"
 #include "gameplay/FreeModeScript.h"
 #include "gameplay/GameOver.h"
 #include "gameplay/HandleTyreGrip.h"
+#include "gameplay/HardleController.h"
 #include "gameplay/HoldButtonActions.h"
 #include "gameplay/HudCameraScript.h"
 #include "gameplay/LevelRoute.h"
+#include "gameplay/ObjectRotation.h"
 #include "gameplay/PlayerCameraTarget.h"
 #include "gameplay/RayCastController.h"
 #include "gameplay/RigidbodyPause.h"
+#include "gameplay/Rotate.h"
+#include "gameplay/TranslateAnimal.h"
 #include "gameplay/Tutorial.h"
+#include "gameplay/VehicleCamera.h"
 #include "gameplay/VehicleNitro.h"
 #include "gameplay/VehiclePhysics.h"
+#include "gameplay/XAxisMovingObject.h"
 #include "platform/scene/Registry.h"
 
 namespace mudlark {
@@ -31,6 +38,13 @@ void registerGameplayComponents(platform::Registry& registry) {
     registry.add<VehicleNitro>("VehicleNitro");
     registry.add<HandleTyreGrip>("HandleTyreGrip");
     registry.add<RigidbodyPause>("RigidbodyPause");
+    registry.add<HardleController>("HardleController");
+    registry.add<TranslateAnimal>("TranslateAnimal");
+    registry.add<XAxisMovingObject>("XAxisMovingObject");
+    registry.add<ObjectRotation>("ObjectRotation");
+    registry.add<Rotate>("Rotate");
+    registry.add<Destroy>("Destroy");
+    registry.add<VehicleCamera>("VehicleCamera");
 }
 
 }  // namespace mudlark

@@ -42,8 +42,9 @@ click Canvas/Menu/Play
 expect MainMenu.Loading.active true
 until scene "Vehicle Selection" 5
 
-# Garage: vehicle 1 owned, buy vehicle 2 with exactly enough left over, then select it.
-frames 2
+# Garage, once the main menu's interstitial has run its 5 s: vehicle 1 owned, buy vehicle 2
+# with exactly enough left over, then select it.
+wait 5
 expect pref Vehicle1 1
 expect CarChange.PriceTxt.text "Owned"
 expect CarChange.totalEarningTxt.text "420 xp's"

@@ -42,6 +42,17 @@ void prepare(const TempDir& dir, const std::string& prefs) {
     ASSERT_EQ(r.status, 0) << r.err;
 }
 
+// A run of `script` in `scene` after a menu walk would have left a career race at `level` with
+// vehicle 1 and the lesson seen, and the preference lines `more`.
+mudlark::testing::RunResult careerRun(int level, const std::string& scene,
+                                      const std::string& script, const std::string& more = "") {
+    TempDir dir;
+    prepare(dir, "pref set Mode \"CareerMode\"\npref set Level " + std::to_string(level) +
+                     "\npref set Vehicle 1\npref set Tutorial 1\n" + more);
+    return runMudlark({"--headless", "--data-dir", dir.path(), "--scene", scene, "--script", "-"},
+                      script);
+}
+
 int timeLimit(int level) {
     if (level <= 4)
         return 200;
@@ -143,4 +154,53 @@ expect HudCameraScript.Loading.active true
 until scene "Main Menu" 10
 )");
     ASSERT_EQ(r.status, 0) << r.err;
+}
+
+// The result screen's next button shows an interstitial and its restart button a rewarded video;
+// the driving scene loads under the ad, but the race waits for it to close: no clock, no lesson
+// hand-over, no vehicle movement for its 5 s.
+TEST(RaceEndToEnd, AFullScreenAdFromTheResultScreenHoldsTheNextRaceUntilItCloses) {
+    const std::pair<const char*, const char*> table[] = {{"Next", "Level 8"},
+                                                         {"Restart", "Carrier Mode"}};
+    for (auto [button, scene] : table) {
+        SCOPED_TRACE(button);
+        auto r =
+            careerRun(1, "Game Over",
+                      std::string("frames 2\nclick Canvas/") + button + "\nuntil scene \"" + scene +
+                          "\" 1\nget HudCameraScript.Cars[0].y\nwait 4.5\n"
+                          "expect HudCameraScript.isTime false\n"
+                          "expect HudCameraScript.mytime 200\n"
+                          "get HudCameraScript.Cars[0].y\nwait 1\n"
+                          "expect HudCameraScript.isTime true\nget HudCameraScript.mytime\n",
+                      "pref set GameOver \"LevelComplete\"\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<json> values;
+        for (auto& e : parseEvents(r.out))
+            if (e["event"] == "script")
+                values.push_back(e["value"]);
+        ASSERT_EQ(values.size(), 3u) << r.out;
+        EXPECT_EQ(values[0], values[1]) << "the vehicle did not move under the ad";
+        EXPECT_LT(values[2].get<double>(), 200.0) << "the clock runs once the ad has closed";
+    }
+}
+
+// Once a failure has claimed the race's end the back key opens no exit dialog and mutes nothing:
+// the crash is recorded, "Game Over" alone switches in, and it is heard.
+TEST(RaceEndToEnd, TheBackKeyAfterTheEndDoesNothing) {
+    auto r = careerRun(3, "Carrier Mode", R"(wait 0.3
+enter Fail
+frames 3
+key back
+frames 2
+expect HudCameraScript.ExitDialoge.active false
+expect volume 1
+until scene "Game Over" 5
+expect volume 1
+wait 1
+expect scene "Game Over"
+)");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto ev = parseEvents(r.out);
+    EXPECT_EQ(writes(ev, "GameOver"), std::vector<json>{"Crash"});
+    EXPECT_EQ(scenes(ev), (std::vector<std::string>{"Carrier Mode", "Game Over"}));
 }

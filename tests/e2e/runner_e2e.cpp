@@ -2,6 +2,8 @@
 // errors, and the engine's own scenes driven by scripts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -89,6 +91,10 @@ expect Ticker.ticks 0
 
 TEST(Runner, BadCommandLinesAndScriptsExitTwoBeforeAnyFrame) {
     TempDir dir;
+    const std::string wrongTypes = dir.path() + "/wrong-types.json";
+    std::ofstream(wrongTypes) << R"({"crossPromo": {"logOn": "yes"}})";
+    const std::string deep = dir.path() + "/deep.json";
+    std::ofstream(deep) << "{\"a\":" << std::string(200000, '[') << std::string(200000, ']') << "}";
     struct Case {
         std::vector<std::string> args;
         std::string script;
@@ -99,6 +105,15 @@ TEST(Runner, BadCommandLinesAndScriptsExitTwoBeforeAnyFrame) {
         {{"--headless", "--data-dir", dir.path(), "--script", dir.path() + "/missing.txt"},
          "",
          "cannot read the script"},
+        {{"--headless", "--data-dir", dir.path(), "--script", dir.path()},
+         "",
+         "cannot read the script '" + dir.path() + "': cannot read: not a regular file (a folder)"},
+        {{"--headless", "--data-dir", dir.path(), "--settings", wrongTypes},
+         "",
+         "settings: [" + wrongTypes + "] 'crossPromo.logOn' must be true or false, not a text"},
+        {{"--headless", "--data-dir", dir.path(), "--settings", deep},
+         "",
+         "settings: [" + deep + "] not JSON: line 1, column 261: nesting deeper than 256 levels"},
         {headless(dir), "wait 1\nwiat 2\n", "-:2: unknown command 'wiat'"},
         {headless(dir), "wait soon\n", "-:1: expected 'wait SECONDS'"},
         {headless(dir), "expect log \"unclosed\n", "-:1: a double quote is not closed"},
@@ -112,6 +127,42 @@ TEST(Runner, BadCommandLinesAndScriptsExitTwoBeforeAnyFrame) {
         EXPECT_EQ(r.status, 2) << c.message << "\n" << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "") << "no frame may run: " << r.out;
+    }
+}
+
+TEST(Runner, ErrorsWhileTheGameStartsReachTheEventStreamInOrder) {
+    {
+        TempDir dir;
+        std::ofstream(dir.path() + "/prefs.sqlite3") << std::string(4096, 'x');
+        auto r = runMudlark(headless(dir), "quit\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        auto ev = events(r.out);
+        ASSERT_GE(ev.size(), 3u) << r.out;
+        EXPECT_EQ(ev[0]["event"], "log");
+        EXPECT_EQ(ev[0]["level"], "error");
+        EXPECT_NE(ev[0]["text"].get<std::string>().find("moved it to ["), std::string::npos);
+        EXPECT_EQ(ev[1], json::parse(R"({"frame":0,"time":0,"event":"toast",
+                                         "text":"Saved progress could not be read; starting fresh"})"));
+        EXPECT_EQ(ev[2]["event"], "scene");
+    }
+    {
+        // A folder where the database should be: nothing can be saved, and every pref event has
+        // its error line.
+        TempDir dir;
+        std::filesystem::create_directories(dir.path() + "/prefs.sqlite3");
+        auto r = runMudlark(headless(dir), "pref set TotalEarning 250\nquit\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        auto ev = events(r.out);
+        ASSERT_GE(ev.size(), 2u) << r.out;
+        EXPECT_EQ(ev[0]["event"], "log");
+        EXPECT_NE(ev[0]["text"].get<std::string>().find("will not be saved"), std::string::npos);
+        bool prefWithError = false;
+        for (size_t i = 1; i < ev.size(); ++i)
+            if (ev[i]["event"] == "pref")
+                prefWithError = ev[i - 1]["event"] == "log" && ev[i - 1]["level"] == "error" &&
+                                ev[i - 1]["text"].get<std::string>().find(
+                                    "cannot save 'TotalEarning'") != std::string::npos;
+        EXPECT_TRUE(prefWithError) << r.out;
     }
 }
 

@@ -1,8 +1,11 @@
 // Whole-game runs of the scene flow and the ad front: the splash reaches the main menu through
 // the loading screen, the ad placements ask the stand-in networks for what they should, the
-// free-cash reward, and the ad-test screen's buttons.
+// free-cash reward, the ad-test screen's buttons, and the build setting that turns the stand-in
+// ads off for a desktop release.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -50,6 +53,13 @@ std::vector<std::string> run(const TempDir& dir, const char* scene,
     }
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
+}
+
+// A settings file beside the data that sets the stand-in ads.
+std::string standInSettings(const TempDir& dir, const std::string& standIn) {
+    const std::string path = dir.path() + "/desktop.json";
+    std::ofstream(path) << R"({"ads": {"standIn": ")" << standIn << R"("}})";
+    return path;
 }
 
 }  // namespace
@@ -150,20 +160,74 @@ expect pref TotalEarning 240
 }
 
 TEST(AdTestScreen, ButtonsRunTheirPlacementAndLoadDirectly) {
+    struct Case {
+        const char* button;
+        const char* ad;     // the placement's call
+        const char* scene;  // switched in after the click; null: none
+    };
+    const Case table[] = {
+        {"PlayBtn", "show-interstitial admob", nullptr},
+        {"HomeBtn", "show-interstitial admob", "Main Menu"},
+        {"RestartBtn", "show-rewarded admob complete", "Pause"},
+        {"NextBtn", "show-rewarded admob complete", "Game Over"},
+        {"MainMenuPlayBtn", "show-interstitial admob", "Pause"},
+        {"GOHomeBtn", "show-interstitial admob", "Main Menu"},
+        {"GONextBtn", "show-interstitial admob", "Main Menu"},
+        {"GORestartBtn", "show-rewarded admob complete", "Game Over"},
+        {"LoadExampleBtn", nullptr, "Main Menu"},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.button);
+        TempDir dir;
+        auto r = runMudlark(run(dir, "Pause"),
+                            std::string("frames 1\nclick Canvas/") + c.button + "\nwait 1\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+        const auto events = parseEvents(r.out);
+        std::vector<std::string> scenes;
+        for (const json& e : events)
+            if (e["event"] == "scene" && e["frame"] > 0)
+                scenes.push_back(e["name"]);
+        EXPECT_EQ(scenes, c.scene ? std::vector<std::string>{c.scene} : std::vector<std::string>{})
+            << r.out;
+        std::vector<std::string> fullScreen;
+        for (const std::string& call : adCalls(events))
+            if (call.rfind("show-interstitial", 0) == 0 || call.rfind("show-rewarded", 0) == 0)
+                fullScreen.push_back(call);
+        EXPECT_EQ(fullScreen, c.ad ? std::vector<std::string>{c.ad} : std::vector<std::string>{})
+            << r.out;
+    }
+}
+
+TEST(StandInAds, OffMeansNoFullScreenAdNoBannerAndNoFreeCash) {
     TempDir dir;
-    auto r = runMudlark(run(dir, "Pause"), R"(
-click Canvas/PlayBtn
-expect scene Pause
-click Canvas/RestartBtn
-until scene Pause 1
-expect AdsLoader.pauseRestartCounter 1
-click Canvas/HomeBtn
-until scene "Main Menu" 1
+    auto r = runMudlark(run(dir, "Splash", {"--settings", standInSettings(dir, "off")}),
+                        R"(
+pref set TotalEarning 40
+call AdsLoader.FreeCash
+wait 5.1
+expect pref TotalEarning 40
+call AdsLoader.MainMenu_Ads
+call AdsLoader.ShowBanner_Bottom
 )");
     EXPECT_EQ(r.status, 0) << r.err;
     auto calls = adCalls(parseEvents(r.out));
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"show-interstitial admob", "show-rewarded admob complete",
-                                        "show-interstitial none"}))
-        << r.out;
+    for (const std::string& c : calls) {
+        const bool fullScreen =
+            c.rfind("show-rewarded", 0) == 0 || c.rfind("show-interstitial", 0) == 0;
+        EXPECT_TRUE(!fullScreen || c.find(" none") != std::string::npos) << c;
+    }
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "show-banner bottom"), calls.end());
+}
+
+TEST(StandInAds, AnUnknownValueIsNamedOnceAndTheStandInsStayOn) {
+    TempDir dir;
+    auto r = runMudlark(run(dir, "Splash", {"--settings", standInSettings(dir, "none")}),
+                        R"(
+pref set TotalEarning 40
+call AdsLoader.FreeCash
+wait 5.1
+expect pref TotalEarning 140
+expect log "[ads.standIn] 'none' is neither"
+)");
+    EXPECT_EQ(r.status, 0) << r.err;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/GameSetup.h"
+#include "gameplay/HardleController.h"
 #include "gameplay/HudCameraScript.h"
 #include "gameplay/LevelRoute.h"
 #include "gameplay/VehiclePhysics.h"
@@ -149,6 +150,29 @@ TEST_F(DrivingScenesTest, TheFourVehiclesWaitInactiveAndKinematicWithTheRaceHand
             EXPECT_EQ(controller->throttleButton->gameObject().name(), "Race");
             EXPECT_EQ(controller->brakeButton->gameObject().name(), "Brake");
             EXPECT_NE(car->child(0), nullptr);  // the pivot the second package's camera follows
+        }
+    }
+}
+
+TEST_F(DrivingScenesTest, EveryVehicleHandlesHurdlesWithInactiveDeadlyTemplatesAndItsOwnSplash) {
+    for (const SceneCase& scene : Scenes) {
+        SCOPED_TRACE(scene.name);
+        ASSERT_TRUE(engine->loadSceneNow(scene.name));
+        HudCameraScript& hud = *HudCameraScript::instance;
+        for (auto& car : hud.Cars) {
+            SCOPED_TRACE(car->name());
+            auto* hurdles = car->getComponent<HardleController>();
+            ASSERT_NE(hurdles, nullptr);
+            EXPECT_EQ(hurdles->hudCanvas.get(), &hud);
+            for (GameObject* hurdle : {hurdles->pather.get(), hurdles->stones.get()}) {
+                ASSERT_NE(hurdle, nullptr);
+                EXPECT_FALSE(hurdle->activeInHierarchy());
+                EXPECT_EQ(hurdle->tag(), "Stone");
+                EXPECT_NE(hurdle->getComponent<platform::Rigidbody>(), nullptr);
+            }
+            ASSERT_NE(hurdles->ParticleWater.get(), nullptr);
+            EXPECT_EQ(hurdles->ParticleWater->parent(), car.get());
+            EXPECT_FALSE(hurdles->ParticleWater->activeSelf());
         }
     }
 }

@@ -23,6 +23,7 @@ protected:
         prefs.setInt("Level", level);
         prefs.setInt("UnlockedLevel", unlocked);
         prefs.setInt("TotalEarning", cash);
+        closeFullScreenAd();  // the last case's placement
         ASSERT_TRUE(engine->loadSceneNow("Game Over"));
         frames(1);
     }

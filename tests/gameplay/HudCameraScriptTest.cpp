@@ -311,6 +311,7 @@ TEST_F(HudCameraScriptTest, PauseFreezesAndMutesTheRaceAndResumeUndoesIt) {
     const float clock = hud().mytime;
     seconds(2.0);
     EXPECT_EQ(hud().mytime, clock);
+    closeFullScreenAd();
     adCalls.clear();
     click("Canvas/PauseMenu/Resume");
     EXPECT_EQ(engine->time().timeScale(), 1.f);
@@ -338,6 +339,7 @@ TEST_F(HudCameraScriptTest, TheBackKeyOpensTheExitDialogResumesAPauseAndClosesTh
     EXPECT_EQ(volume(), 1.f);
     // Paused: it resumes instead of opening the dialog.
     click("Canvas/Controls/PauseBtn");
+    closeFullScreenAd();
     adCalls.clear();
     backKey();
     EXPECT_FALSE(hud().isPause);
@@ -346,6 +348,57 @@ TEST_F(HudCameraScriptTest, TheBackKeyOpensTheExitDialogResumesAPauseAndClosesTh
     EXPECT_EQ(engine->time().timeScale(), 1.f);
     EXPECT_EQ(volume(), 1.f);
     EXPECT_EQ(adCalls, std::vector<std::string>{"show-banner:top"});
+}
+
+TEST_F(HudCameraScriptTest, OnceTheEndIsClaimedTheBackKeyDoesNothing) {
+    const std::pair<const char*, const char*> table[] = {{"Finish", "Finish"}, {"Fail", "Fail2"}};
+    for (auto [tag, name] : table) {
+        SCOPED_TRACE(tag);
+        running();
+        enter(tag, name);
+        backKey();
+        EXPECT_FALSE(object("Canvas/ExitDialog")->activeSelf());
+        EXPECT_EQ(engine->time().timeScale(), 1.f);
+        EXPECT_EQ(volume(), 1.f);
+        scenesSeen.clear();
+        seconds(2.5);
+        EXPECT_EQ(scenesSeen, std::vector<std::string>{"Game Over"});
+    }
+}
+
+// An exit dialog still open when the race ends (its outcome claimed, or already recorded and
+// "Game Over" loading): its yes neither leaves for the main menu nor loses the outcome.
+TEST_F(HudCameraScriptTest, AfterTheEndTheExitDialogsYesLeadsNowhere) {
+    for (bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded ? "outcome recorded" : "end claimed");
+        running();
+        backKey();
+        ASSERT_TRUE(object("Canvas/ExitDialog")->activeSelf());
+        if (recorded)
+            hud().gameOverFunction();
+        else
+            ASSERT_TRUE(hud().beginRaceEnd());
+        scenesSeen.clear();
+        click("Canvas/ExitDialog/Yes");
+        EXPECT_FALSE(object("Canvas/Loading")->activeSelf());
+        frames(10);
+        EXPECT_EQ(scenesSeen,
+                  recorded ? std::vector<std::string>{"Game Over"} : std::vector<std::string>{});
+        EXPECT_EQ(engine->prefs().getString("GamePlay"), "");
+    }
+}
+
+TEST_F(HudCameraScriptTest, ARaceStartAndTheResultScreenPutTheVolumeBackToOne) {
+    for (const char* scene : {"Carrier Mode", "Game Over"}) {
+        SCOPED_TRACE(scene);
+        engine->service<platform::AudioSystem>()->setListenerVolume(0.f);
+        if (std::string(scene) == "Game Over")
+            ASSERT_TRUE(engine->loadSceneNow(scene));
+        else
+            startRace();
+        frames(1);
+        EXPECT_EQ(volume(), 1.f);
+    }
 }
 
 TEST_F(HudCameraScriptTest, BeforeTheClockIsReleasedTheBackKeyDoesNothing) {
@@ -381,9 +434,11 @@ TEST_F(HudCameraScriptTest, RestartReloadsTheActiveSceneByName) {
     const std::pair<int, const char*> table[] = {{2, "Level 8"}, {3, "Carrier Mode"}};
     for (auto [level, scene] : table) {
         SCOPED_TRACE(scene);
+        closeFullScreenAd();  // the last case's restart video
         startRace("CareerMode", level, 1, 1, scene);
         seconds(0.2);
         click("Canvas/Controls/PauseBtn");
+        closeFullScreenAd();
         scenesSeen.clear();
         click("Canvas/PauseMenu/Restart");
         EXPECT_EQ(engine->time().timeScale(), 1.f);
@@ -396,6 +451,7 @@ TEST_F(HudCameraScriptTest, RestartReloadsTheActiveSceneByName) {
 TEST_F(HudCameraScriptTest, TheMainMenuButtonLeavesAtFullSpeed) {
     running();
     click("Canvas/Controls/PauseBtn");
+    closeFullScreenAd();
     click("Canvas/PauseMenu/MainMenu");
     EXPECT_EQ(engine->time().timeScale(), 1.f);
     EXPECT_EQ(engine->prefs().getString("GamePlay"), "Game");

@@ -2,6 +2,7 @@
 
 #include "app/RefPath.h"
 #include "gameplay/HudCameraScript.h"
+#include "platform/ads/AdMediation.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -130,6 +131,7 @@ const char* RaceScene = R"({
                 "_nitrobarIndicator": { "ref": "Canvas/TutorialObj/NitroBarIndicator" },
                 "_timmer": { "ref": "Canvas/Timer" },
                 "_timmerIndicator": { "ref": "Canvas/TutorialObj/TimerIndicator" } } } ] }
+    @EXTRA@
   ]
 })";
 
@@ -159,7 +161,8 @@ std::string spot(int n) {
            volume("End", "EndPosition", "[20, 1, 0]") + " ] }";
 }
 
-std::string raceSceneJson(const std::string& name, float startTime, int startEarning) {
+std::string raceSceneJson(const std::string& name, float startTime, int startEarning,
+                          const std::string& extraObjects) {
     std::string indicators = indicator("RaceIndicator", "hideRaceIndicator") + "," +
                              indicator("RightIndicator", "hideRightIndicator") + "," +
                              indicator("NitroIndicator", "hideNitroIndicator") + "," +
@@ -171,6 +174,7 @@ std::string raceSceneJson(const std::string& name, float startTime, int startEar
     json = replaceAll(json, "@TIME@", std::to_string(startTime));
     json = replaceAll(json, "@EARNING@", std::to_string(startEarning));
     json = replaceAll(json, "@SPOTS@", spot(1) + ", " + spot(2) + ", " + spot(3));
+    json = replaceAll(json, "@EXTRA@", extraObjects.empty() ? "" : ", " + extraObjects);
     return replaceAll(json, "@INDICATORS@", indicators);
 }
 
@@ -209,8 +213,8 @@ std::string gameOverSceneJson() {
 
 void RaceTest::SetUp() {
     std::map<std::string, std::string> scenes{
-        {"Carrier Mode", raceSceneJson("Carrier Mode")},
-        {"Level 8", raceSceneJson("Level 8")},
+        {"Carrier Mode", raceSceneJson("Carrier Mode", 77.f, 0, extraSceneObjects())},
+        {"Level 8", raceSceneJson("Level 8", 77.f, 0, extraSceneObjects())},
         {"Game Over", gameOverSceneJson()},
         {"Main Menu", R"({ "name": "Main Menu", "objects": [] })"},
     };
@@ -260,6 +264,13 @@ void RaceTest::frames(int n) {
 
 void RaceTest::seconds(double s) {
     runSeconds(*engine, s);
+}
+
+void RaceTest::closeFullScreenAd() {
+    auto* ads = engine->service<platform::AdMediation>();
+    ASSERT_NE(ads, nullptr);
+    ads->closeRewarded();
+    ads->closeInterstitial();
 }
 
 Value RaceTest::get(const std::string& ref) {

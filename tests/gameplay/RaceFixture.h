@@ -21,19 +21,26 @@ namespace mudlark::testing {
 
 // The driving scene "Carrier Mode" (also registered under "Level 8"), with the scene's
 // starting `mytime` and `earning`.
-std::string raceSceneJson(const std::string& name, float startTime = 77.f, int startEarning = 0);
+// `extraObjects` (a comma-separated list of scene objects) is added at the end of the scene.
+std::string raceSceneJson(const std::string& name, float startTime = 77.f, int startEarning = 0,
+                          const std::string& extraObjects = "");
 // "Game Over" with the result screen and its panels; "Main Menu" is an empty stub.
 std::string gameOverSceneJson();
 
 class RaceTest : public ::testing::Test {
 public:
     void SetUp() override;
+    // Further objects for the driving scenes, for fixtures that add a level's content.
+    virtual std::string extraSceneObjects() const { return ""; }
 
     // Loads `scene` now, after setting the preferences a menu would have left.
     void startRace(const std::string& mode = "CareerMode", int level = 1, int vehicle = 1,
                    int tutorialSeen = 1, const std::string& scene = "Carrier Mode");
     void frames(int n);
     void seconds(double s);
+    // The player closes the interstitial or video that covers the screen, if one does (a video
+    // closed early is skipped), and the game runs again from the next frame.
+    void closeFullScreenAd();
 
     platform::Value get(const std::string& ref);
     void call(const std::string& ref);  // CLASS.OPERATION

@@ -195,6 +195,37 @@ TEST_F(VehiclePhysicsTest, AfterTheFirstEndAFailureOrAFinishShowsAndRecordsNothi
     }
 }
 
+// The clock stops when a finish or a failure claims the race's end, so the banner's outcome is
+// the one recorded, with the pay and the seconds left at the line.
+TEST_F(VehiclePhysicsTest, AClaimedEndStopsTheClockAndRecordsWhatTheLineSaw) {
+    struct Case {
+        const char *tag, *name;
+        float timeLeft;
+        const char* outcome;
+        int earning, seconds;
+    };
+    const Case table[] = {{"Finish", "Finish", 1.5f, "LevelComplete", 90, 1},
+                          {"Finish", "Finish", 101.5f, "LevelComplete", 150, 101},
+                          {"Fail", "Fail2", 1.5f, "Crash", 0, 0}};
+    for (const Case& c : table) {
+        SCOPED_TRACE(std::string(c.tag) + " with " + std::to_string(c.timeLeft) + " s left");
+        running(1);
+        hud().mytime = c.timeLeft;
+        frames(1);  // the clock's step sets the pay for this share of time left
+        enter(c.tag, c.name);
+        const float atTheLine = hud().mytime;
+        EXPECT_GT(atTheLine, c.timeLeft - 0.05f);
+        seconds(1.0);
+        EXPECT_EQ(hud().mytime, atTheLine) << "the clock stopped at the line";
+        seconds(1.5);
+        EXPECT_EQ(outcomes(), 1);
+        EXPECT_EQ(engine->prefs().getString("GameOver"), c.outcome);
+        EXPECT_EQ(engine->prefs().getInt("Earning"), c.earning);
+        EXPECT_EQ(engine->prefs().getInt("Time"), c.seconds);
+        scenesSeen.clear();
+    }
+}
+
 TEST_F(VehiclePhysicsTest, ACheckpointIsUsedOnceAndTheResetReturnsToIt) {
     running(1);
     GameObject* checkpoint = object("Parking/P1/CheckPoint");

@@ -50,6 +50,14 @@ std::optional<RewardedOutcome> rewardedOutcomeFromName(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<StandInAds> standInAdsFromName(std::string_view name) {
+    if (name == "test")
+        return StandInAds::Test;
+    if (name == "off")
+        return StandInAds::Off;
+    return std::nullopt;
+}
+
 void AdMediation::emit(std::string_view call, std::optional<AdNetwork> network,
                        std::optional<BannerPosition> position,
                        std::optional<RewardedOutcome> outcome) {
@@ -80,7 +88,7 @@ void AdMediation::initialise(const std::string& appKey) {
 }
 
 bool AdMediation::isInterstitialReady() const {
-    return interstitialReady_ && !interstitialShowing_;
+    return standIns_ == StandInAds::Test && interstitialReady_ && !interstitialShowing_;
 }
 
 void AdMediation::showInterstitial() {
@@ -91,6 +99,7 @@ void AdMediation::showInterstitial() {
     }
     interstitialShowing_ = true;
     interstitialEndsAt_ = engine_.time().realTime() + ShowSeconds;
+    coverGame();
     emit("show-interstitial", AdNetwork::AdMob, std::nullopt, std::nullopt);
 }
 
@@ -102,7 +111,7 @@ void AdMediation::showRewardedVideo(AdNetwork network, std::function<void(bool)>
     noteUninitialised("show-rewarded");
     const AdNetwork other = network == AdNetwork::AdMob ? AdNetwork::Engine : AdNetwork::AdMob;
     std::optional<AdNetwork> chosen;
-    if (outcome_ != RewardedOutcome::None && !rewardedShowing_) {
+    if (standIns_ == StandInAds::Test && outcome_ != RewardedOutcome::None && !rewardedShowing_) {
         if (rewardedAvailable_[int(network)])
             chosen = network;
         else if (rewardedAvailable_[int(other)])
@@ -119,13 +128,14 @@ void AdMediation::showRewardedVideo(AdNetwork network, std::function<void(bool)>
     rewardedEnding_ = outcome_;
     rewardedEndsAt_ = engine_.time().realTime() + ShowSeconds;
     rewardedCallback_ = std::move(onClosed);
+    coverGame();
     emit("show-rewarded", *chosen, std::nullopt, outcome_);
 }
 
 void AdMediation::showBanner(BannerPosition position, BannerSize size) {
     (void)size;  // every banner is full width
     noteUninitialised("show-banner");
-    bannerVisible_ = true;
+    bannerVisible_ = standIns_ == StandInAds::Test;
     bannerPosition_ = position;
     emit("show-banner", std::nullopt, position, std::nullopt);
 }
@@ -149,6 +159,7 @@ double AdMediation::interstitialSecondsLeft() const {
 
 void AdMediation::closeInterstitial() {
     interstitialShowing_ = false;
+    coverGame();
 }
 
 void AdMediation::closeRewarded() {
@@ -160,16 +171,22 @@ void AdMediation::closeRewarded() {
 
 void AdMediation::finishRewarded(bool completed) {
     rewardedShowing_ = false;
+    coverGame();
     // The callback may ask for the next video at once.
     auto callback = std::exchange(rewardedCallback_, nullptr);
     if (callback)
         callback(completed);
 }
 
+void AdMediation::coverGame() {
+    engine_.time().setSuspended(fullScreenShowing());
+    engine_.input().setBlocked(fullScreenShowing());
+}
+
 void AdMediation::onFrameStart() {
     const double now = engine_.time().realTime() + TimeTolerance;
     if (interstitialShowing_ && now >= interstitialEndsAt_)
-        interstitialShowing_ = false;
+        closeInterstitial();
     if (rewardedShowing_ && now >= rewardedEndsAt_)
         finishRewarded(rewardedEnding_ == RewardedOutcome::Complete);
 }

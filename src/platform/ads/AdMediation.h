@@ -10,7 +10,13 @@
 //     the end; the automation runner chooses how videos end (setRewardedOutcome) and whether an
 //     interstitial is ready (setInterstitialReady);
 //   - in a window the backend draws placeholders from the state queries below and closes them
-//     early with closeInterstitial / closeRewarded (a rewarded video closed early is skipped).
+//     early with closeInterstitial / closeRewarded (a rewarded video closed early is skipped);
+//   - while an interstitial or a rewarded video is up it covers the game, as on a phone: the
+//     engine's time is suspended and its input blocked (Time::setSuspended, Input::setBlocked)
+//     from the next frame until the frame after it closes;
+//   - with the stand-ins off (the build setting "ads.standIn": "off", for a desktop release)
+//     the networks have no fill: no interstitial or rewarded video is ever ready and banners
+//     stay hidden; every call is still an event.
 // Main thread only.
 #pragma once
 
@@ -29,12 +35,15 @@ enum class BannerPosition { Top, Bottom };
 enum class BannerSize { Smart };
 // How the stand-in networks end the next rewarded videos; None: no video is ready anywhere.
 enum class RewardedOutcome { Complete, Skip, None };
+// Whether the stand-in networks fill requests: "test" placeholders, or "off" (no fill).
+enum class StandInAds { Test, Off };
 
 std::string_view adNetworkName(AdNetwork network);  // "admob", "engine"
 std::optional<AdNetwork> adNetworkFromName(std::string_view name);
 std::string_view bannerPositionName(BannerPosition position);   // "top", "bottom"
 std::string_view rewardedOutcomeName(RewardedOutcome outcome);  // "complete", "skip", "none"
 std::optional<RewardedOutcome> rewardedOutcomeFromName(std::string_view name);
+std::optional<StandInAds> standInAdsFromName(std::string_view name);  // "test", "off"
 
 class AdMediation : public EngineService {
 public:
@@ -67,12 +76,15 @@ public:
     void setInterstitialReady(bool ready) { interstitialReady_ = ready; }
     // Whether one network has rewarded videos (both have by default); the other is asked then.
     void setRewardedAvailable(AdNetwork network, bool available);
+    void setStandIns(StandInAds standIns) { standIns_ = standIns; }
+    StandInAds standIns() const { return standIns_; }
 
     // --- state, for the window backend's placeholders ---
     bool bannerVisible() const { return bannerVisible_; }
     BannerPosition bannerPosition() const { return bannerPosition_; }
     bool interstitialShowing() const { return interstitialShowing_; }
     bool rewardedShowing() const { return rewardedShowing_; }
+    bool fullScreenShowing() const { return interstitialShowing_ || rewardedShowing_; }
     // The network of the video on screen.
     AdNetwork rewardedNetwork() const { return rewardedNetwork_; }
     // Real seconds until the video on screen ends; 0 when there is none.
@@ -88,6 +100,8 @@ private:
     void emit(std::string_view call, std::optional<AdNetwork> network,
               std::optional<BannerPosition> position, std::optional<RewardedOutcome> outcome);
     void finishRewarded(bool completed);
+    // Suspends the game's time and blocks its input exactly while a full-screen ad is up.
+    void coverGame();
     void noteUninitialised(std::string_view call);
 
     Engine& engine_;
@@ -96,6 +110,7 @@ private:
     std::string appKey_;
 
     RewardedOutcome outcome_ = RewardedOutcome::Complete;
+    StandInAds standIns_ = StandInAds::Test;
     bool interstitialReady_ = true;
     bool rewardedAvailable_[2] = {true, true};
 

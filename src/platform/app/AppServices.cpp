@@ -1,5 +1,7 @@
 #include "platform/app/AppServices.h"
 
+#include <utility>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,6 +78,12 @@ void AppServices::showToast(const std::string& text) {
     events_.emit("toast", {{"text", Value(text)}});
     if (toastPresenter)
         toastPresenter(text);
+    else
+        pendingToast_ = text;
+}
+
+std::string AppServices::takePendingToast() {
+    return std::exchange(pendingToast_, std::string());
 }
 
 }  // namespace mudlark::platform

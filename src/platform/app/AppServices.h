@@ -60,8 +60,10 @@ public:
     void setNeverSleep(bool never);
     bool neverSleep() const { return neverSleep_; }
 
-    // A short text shown about 2 s near the bottom of the screen.
+    // A short text shown about 2 s near the bottom of the screen. One shown before a backend
+    // presents toasts (while the game starts) waits for it: takePendingToast.
     void showToast(const std::string& text);
+    std::string takePendingToast();
 
     Settings& settings() { return settings_; }
     const Settings& settings() const { return settings_; }
@@ -83,6 +85,7 @@ private:
     int lastApplied_ = -1;
     bool neverSleep_ = false;
     bool quitRequested_ = false;
+    std::string pendingToast_;
 };
 
 }  // namespace mudlark::platform

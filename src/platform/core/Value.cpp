@@ -5,40 +5,15 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Text.h"
+#include "platform/json/Json.h"
 
 namespace mudlark::platform {
 
 namespace {
+// Every text written as JSON goes through one quoting, which also mends bytes that are not
+// UTF-8 (a library's error text, a downloaded name), so the event stream is always valid.
 std::string jsonEscape(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    return out + "\"";
+    return jsonQuote(s);
 }
 }  // namespace
 

@@ -98,24 +98,36 @@ bool writeAll(int fd, const uint8_t* data, size_t size, size_t* written) {
 }
 
 template <typename Container>
-std::optional<Container> readWhole(const std::string& path) {
+std::optional<Container> readWhole(const std::string& path, size_t maxBytes, std::string& error) {
     FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0) {
-        fail(path, "cannot read", errnoText());
+        error = "cannot read: " + errnoText();
         return std::nullopt;
     }
     struct stat info {};
     if (::fstat(file.fd, &info) != 0) {
-        fail(path, "cannot read", errnoText());
+        error = "cannot read: " + errnoText();
+        return std::nullopt;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        error = "cannot read: not a regular file (a folder)";
         return std::nullopt;
     }
     if (!S_ISREG(info.st_mode)) {
-        fail(path, "cannot read", "not a regular file");
+        error = "cannot read: not a regular file";
         return std::nullopt;
+    }
+    const auto tooLarge = [&] {
+        error = "cannot read: larger than the limit of " + std::to_string(maxBytes) + " bytes";
+        return std::nullopt;
+    };
+    if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+        return tooLarge();
     }
     Container content;
     content.reserve(static_cast<size_t>(info.st_size));
-    // Read to the end rather than trusting st_size: the file may have changed since.
+    // Read to the end rather than trusting st_size (the file may have grown since), but never
+    // past the limit.
     char buffer[ChunkBytes];
     for (;;) {
         const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
@@ -123,11 +135,14 @@ std::optional<Container> readWhole(const std::string& path) {
             if (errno == EINTR) {
                 continue;
             }
-            fail(path, "cannot read", errnoText());
+            error = "cannot read: " + errnoText();
             return std::nullopt;
         }
         if (n == 0) {
             break;
+        }
+        if (content.size() + static_cast<size_t>(n) > maxBytes) {
+            return tooLarge();
         }
         content.insert(content.end(), buffer, buffer + n);
     }
@@ -168,7 +183,12 @@ std::optional<std::string> FileStore::readText(std::string_view name) const {
     if (path.empty()) {
         return std::nullopt;
     }
-    return readWhole<std::string>(path);
+    std::string error;
+    auto text = readWhole<std::string>(path, maxReadBytes_, error);
+    if (!text) {
+        log::warning("files: [" + path + "] " + error);
+    }
+    return text;
 }
 
 std::optional<std::vector<uint8_t>> FileStore::readBytes(std::string_view name) const {
@@ -176,7 +196,17 @@ std::optional<std::vector<uint8_t>> FileStore::readBytes(std::string_view name) 
     if (path.empty()) {
         return std::nullopt;
     }
-    return readWhole<std::vector<uint8_t>>(path);
+    std::string error;
+    auto bytes = readWhole<std::vector<uint8_t>>(path, maxReadBytes_, error);
+    if (!bytes) {
+        log::warning("files: [" + path + "] " + error);
+    }
+    return bytes;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path, size_t maxBytes,
+                                         std::string& error) {
+    return readWhole<std::string>(path, maxBytes, error);
 }
 
 bool FileStore::writeText(std::string_view name, std::string_view text) {

@@ -23,6 +23,14 @@
 namespace mudlark::platform {
 
 inline constexpr size_t MaxFileNameLength = 200;
+// What one read of the data folder may hold: a cached download is capped at 8 MiB when it is
+// fetched, so a larger file there was put by something else and is refused, not loaded.
+inline constexpr size_t MaxDataFileBytes = size_t(16) << 20;
+
+// The whole of a regular file of at most `maxBytes` bytes; nullopt with `error` ("cannot read:
+// not a regular file (a folder)") otherwise. Does not log. Any thread.
+std::optional<std::string> readWholeFile(const std::string& path, size_t maxBytes,
+                                         std::string& error);
 
 class FileStore {
 public:
@@ -31,7 +39,8 @@ public:
     // Whether `name` is a regular file in the folder.
     bool exists(std::string_view name) const;
 
-    // The whole file; nullopt (and a logged line) when it is missing or unreadable.
+    // The whole file; nullopt (and a logged line) when it is missing, unreadable or larger
+    // than the read limit.
     std::optional<std::string> readText(std::string_view name) const;
     std::optional<std::vector<uint8_t>> readBytes(std::string_view name) const;
 
@@ -51,12 +60,15 @@ public:
     // bytes written so far; returning false fails the write there, as a full disk would.
     using WriteProgressHook = std::function<bool(size_t bytesWritten)>;
     void setWriteProgressHookForTesting(WriteProgressHook hook) { hook_ = std::move(hook); }
+    // Testing seam: a smaller read limit than MaxDataFileBytes.
+    void setReadLimitForTesting(size_t maxBytes) { maxReadBytes_ = maxBytes; }
 
 private:
     bool write(std::string_view name, const void* data, size_t size);
 
     std::string folder_;
     WriteProgressHook hook_;
+    size_t maxReadBytes_ = MaxDataFileBytes;
 };
 
 }  // namespace mudlark::platform

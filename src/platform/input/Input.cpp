@@ -40,18 +40,21 @@ void Input::sample() {
     up_.fill(false);
     for (auto [key, isDown] : keyQueue_) {
         size_t i = size_t(key);
-        if (isDown) {
-            if (!held_[i])
-                down_[i] = true;
-            held_[i] = true;
-        } else {
-            if (held_[i])
-                up_[i] = true;
-            held_[i] = false;
-        }
+        if (!blocked_ && isDown != device_[i])
+            (isDown ? down_ : up_)[i] = true;
+        device_[i] = isDown;
     }
     keyQueue_.clear();
-    pointerFrame_ = std::move(pointerQueue_);
+    // A block that began or ended since the last frame shows as the held keys going up or down.
+    for (size_t i = 0; i < N; ++i) {
+        const bool seen = device_[i] && !blocked_;
+        if (seen && !held_[i])
+            down_[i] = true;
+        if (!seen && held_[i])
+            up_[i] = true;
+        held_[i] = seen;
+    }
+    pointerFrame_ = blocked_ ? std::vector<PointerEvent>{} : std::move(pointerQueue_);
     pointerQueue_.clear();
     for (auto& e : pointerFrame_)
         pointerPos_ = e.position;

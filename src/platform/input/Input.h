@@ -52,6 +52,12 @@ public:
     // Engine side: at the start of a frame.
     void sample();
 
+    // While blocked (a full-screen ad covers the game) the game sees no key and no pointer:
+    // from the next sample every key the game saw held goes up, and keys and pointers used
+    // meanwhile are not seen. When the block ends, a key still held goes down again.
+    void setBlocked(bool on) { blocked_ = on; }
+    bool blocked() const { return blocked_; }
+
     bool keyDown(Key key) const { return down_[size_t(key)]; }  // went down this frame
     bool keyHeld(Key key) const { return held_[size_t(key)]; }
     bool keyUp(Key key) const { return up_[size_t(key)]; }
@@ -63,7 +69,9 @@ public:
 
 private:
     static constexpr size_t N = size_t(Key::Count);
-    std::array<bool, N> held_{}, down_{}, up_{};
+    // held_, down_ and up_ are what the game sees; device_ is what the devices hold.
+    std::array<bool, N> held_{}, down_{}, up_{}, device_{};
+    bool blocked_ = false;
     std::vector<std::pair<Key, bool>> keyQueue_;
     std::vector<PointerEvent> pointerQueue_, pointerFrame_;
     std::optional<Vec2> pointerPos_;

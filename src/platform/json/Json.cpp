@@ -1,203 +1,777 @@
-// JsonValue over nlohmann-json (ordered_json, so keys keep document order).
+// JsonValue: a recursive-descent reader of our own over a tree of nodes.
 //
-// Parsing goes through nlohmann's SAX interface with its own DOM builder behind a depth
-// guard: that reports errors without exceptions and stops at the first level too deep,
-// before any of it is built.
+// Every byte of the text is looked at a bounded number of times; objects with more than a few
+// members get an index of their keys sorted once when the object closes, so neither building
+// nor reading a large object is quadratic. Recursion is bounded by the depth limit.
 #include "platform/json/Json.h"
 
-#include <nlohmann/json.hpp>
-
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <exception>
-#include <utility>
+#include <cstdlib>
 
 namespace mudlark::platform {
 
+struct JsonValue::Node {
+    enum class Kind : uint8_t { Null, Bool, Integer, Number, String, Array, Object };
+    Kind kind = Kind::Null;
+    bool flag = false;
+    int64_t integer = 0;
+    double number = 0;
+    std::string text;
+    std::vector<Node> children;       // array elements, object member values
+    std::vector<std::string> keys;    // object member names, parallel to children
+    std::vector<uint32_t> byKey;      // objects past SmallObject members: indices sorted by key
+};
+
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Node = JsonValue::Node;
+using Kind = Node::Kind;
 
-// nlohmann's DOM builder with a nesting limit and the error kept as text.
-class BoundedDomBuilder {
+// Up to this many members a key is found by a scan, which is faster than an index.
+constexpr size_t SmallObject = 8;
+
+// The index of `key` in an object, or npos.
+size_t findMember(const Node& object, std::string_view key) {
+    if (object.byKey.empty()) {
+        for (size_t i = 0; i < object.keys.size(); ++i) {
+            if (object.keys[i] == key) {
+                return i;
+            }
+        }
+        return std::string_view::npos;
+    }
+    const auto found = std::lower_bound(
+        object.byKey.begin(), object.byKey.end(), key,
+        [&](uint32_t i, std::string_view k) { return std::string_view(object.keys[i]) < k; });
+    if (found != object.byKey.end() && object.keys[*found] == key) {
+        return *found;
+    }
+    return std::string_view::npos;
+}
+
+// Merges repeated keys (first place, last value) and builds the key index of a large object.
+void finishObject(Node& object) {
+    const size_t n = object.keys.size();
+    if (n < 2) {
+        return;
+    }
+    std::vector<uint32_t> order(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return object.keys[a] < object.keys[b]; });
+    std::vector<bool> dropped;
+    for (size_t run = 0; run < n;) {
+        size_t end = run + 1;
+        while (end < n && object.keys[order[end]] == object.keys[order[run]]) {
+            ++end;
+        }
+        if (end - run > 1) {
+            dropped.resize(n, false);
+            object.children[order[run]] = std::move(object.children[order[end - 1]]);
+            for (size_t k = run + 1; k < end; ++k) {
+                dropped[order[k]] = true;
+            }
+        }
+        run = end;
+    }
+    if (!dropped.empty()) {
+        size_t kept = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (!dropped[i]) {
+                if (kept != i) {
+                    object.keys[kept] = std::move(object.keys[i]);
+                    object.children[kept] = std::move(object.children[i]);
+                }
+                ++kept;
+            }
+        }
+        object.keys.resize(kept);
+        object.children.resize(kept);
+        if (kept <= SmallObject) {
+            return;
+        }
+        order.resize(kept);
+        for (uint32_t i = 0; i < kept; ++i) {
+            order[i] = i;
+        }
+        std::sort(order.begin(), order.end(),
+                  [&](uint32_t a, uint32_t b) { return object.keys[a] < object.keys[b]; });
+    }
+    if (object.keys.size() > SmallObject) {
+        object.byKey = std::move(order);
+    }
+}
+
+class Reader {
 public:
-    using number_integer_t = Json::number_integer_t;
-    using number_unsigned_t = Json::number_unsigned_t;
-    using number_float_t = Json::number_float_t;
-    using string_t = Json::string_t;
-    using binary_t = Json::binary_t;
+    Reader(std::string_view text, const JsonLimits& limits) : text_(text), limits_(limits) {}
 
-    explicit BoundedDomBuilder(Json& root) : dom_(root, /*allow_exceptions=*/false) {}
-
-    bool null() { return dom_.null(); }
-    bool boolean(bool v) { return dom_.boolean(v); }
-    bool number_integer(number_integer_t v) { return dom_.number_integer(v); }
-    bool number_unsigned(number_unsigned_t v) { return dom_.number_unsigned(v); }
-    bool number_float(number_float_t v, const string_t& text) { return dom_.number_float(v, text); }
-    bool string(string_t& v) { return dom_.string(v); }
-    bool binary(binary_t& v) { return dom_.binary(v); }
-    bool key(string_t& v) { return dom_.key(v); }
-
-    bool start_object(std::size_t n) { return enter() && dom_.start_object(n); }
-    bool end_object() {
-        --depth_;
-        return dom_.end_object();
-    }
-    bool start_array(std::size_t n) { return enter() && dom_.start_array(n); }
-    bool end_array() {
-        --depth_;
-        return dom_.end_array();
-    }
-
-    template <class Exception>
-    bool parse_error(std::size_t, const std::string&, const Exception& ex) {
-        error_ = describe(ex.what());
-        return false;
-    }
-
-    const std::string& error() const { return error_; }
-
-private:
-    bool enter() {
-        if (++depth_ > MaxJsonDepth) {
-            error_ = "nesting deeper than " + std::to_string(MaxJsonDepth) + " levels";
+    bool document(Node& root) {
+        constexpr std::string_view Bom = "\xEF\xBB\xBF";
+        if (text_.starts_with(Bom)) {
+            pos_ = Bom.size();
+        }
+        skipSpace();
+        if (!value(root, 0)) {
             return false;
+        }
+        skipSpace();
+        if (pos_ != text_.size()) {
+            return fail(text_[pos_] == '\0' ? "a NUL byte" : "text after the end of the JSON value");
         }
         return true;
     }
 
-    // "[json.exception.parse_error.101] parse error at line 1, column 6: syntax error ..."
-    // -> "line 1, column 6: syntax error ..."
-    static std::string describe(std::string_view what) {
-        if (const size_t end = what.find("] "); end != std::string_view::npos) {
-            what.remove_prefix(end + 2);
+    // "line L, column C: reason", the column counted in bytes from 1.
+    std::string error() const {
+        size_t line = 1;
+        size_t lineStart = 0;
+        const size_t at = std::min(errorAt_, text_.size());
+        for (size_t i = 0; i < at; ++i) {
+            if (text_[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
         }
-        constexpr std::string_view Lead = "parse error at ";
-        if (what.starts_with(Lead)) {
-            what.remove_prefix(Lead.size());
-        }
-        return std::string(what);
+        return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1) +
+               ": " + reason_;
     }
 
-    nlohmann::detail::json_sax_dom_parser<Json> dom_;
-    int depth_ = 0;
-    std::string error_;
+private:
+    bool fail(std::string reason) {
+        errorAt_ = pos_;
+        reason_ = std::move(reason);
+        return false;
+    }
+
+    void skipSpace() {
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_];
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+                break;
+            }
+            ++pos_;
+        }
+    }
+
+    bool countValue() {
+        if (++values_ > limits_.maxValues) {
+            return fail("more than " + std::to_string(limits_.maxValues) + " values");
+        }
+        return true;
+    }
+
+    bool value(Node& out, int depth) {
+        if (!countValue()) {
+            return false;
+        }
+        if (pos_ >= text_.size()) {
+            return fail("expected a value, found the end of the text");
+        }
+        switch (text_[pos_]) {
+            case '{':
+                return object(out, depth + 1);
+            case '[':
+                return array(out, depth + 1);
+            case '"':
+                out.kind = Kind::String;
+                return string(out.text);
+            case 't':
+                out.kind = Kind::Bool;
+                out.flag = true;
+                return word("true");
+            case 'f':
+                out.kind = Kind::Bool;
+                return word("false");
+            case 'n':
+                return word("null");
+            default:
+                return number(out);
+        }
+    }
+
+    bool word(std::string_view w) {
+        if (text_.substr(pos_, w.size()) != w) {
+            return fail("expected a value");
+        }
+        pos_ += w.size();
+        return true;
+    }
+
+    bool enter(int depth) {
+        if (depth > limits_.maxDepth) {
+            return fail("nesting deeper than " + std::to_string(limits_.maxDepth) + " levels");
+        }
+        return true;
+    }
+
+    bool tooMany(size_t count) {
+        if (count >= limits_.maxMembers) {
+            fail("more than " + std::to_string(limits_.maxMembers) + " members in one " +
+                 "array or object");
+            return true;
+        }
+        return false;
+    }
+
+    bool array(Node& out, int depth) {
+        if (!enter(depth)) {
+            return false;
+        }
+        out.kind = Kind::Array;
+        ++pos_;
+        skipSpace();
+        if (pos_ < text_.size() && text_[pos_] == ']') {
+            ++pos_;
+            return true;
+        }
+        for (;;) {
+            if (tooMany(out.children.size())) {
+                return false;
+            }
+            out.children.emplace_back();
+            if (!value(out.children.back(), depth)) {
+                return false;
+            }
+            skipSpace();
+            if (pos_ < text_.size() && text_[pos_] == ',') {
+                ++pos_;
+                skipSpace();
+                continue;
+            }
+            if (pos_ < text_.size() && text_[pos_] == ']') {
+                ++pos_;
+                return true;
+            }
+            return fail("expected ',' or ']' in an array");
+        }
+    }
+
+    bool object(Node& out, int depth) {
+        if (!enter(depth)) {
+            return false;
+        }
+        out.kind = Kind::Object;
+        ++pos_;
+        skipSpace();
+        if (pos_ < text_.size() && text_[pos_] == '}') {
+            ++pos_;
+            return true;
+        }
+        for (;;) {
+            if (tooMany(out.keys.size())) {
+                return false;
+            }
+            if (pos_ >= text_.size() || text_[pos_] != '"') {
+                return fail("expected a key in double quotes");
+            }
+            out.keys.emplace_back();
+            if (!string(out.keys.back())) {
+                return false;
+            }
+            skipSpace();
+            if (pos_ >= text_.size() || text_[pos_] != ':') {
+                return fail("expected ':' after a key");
+            }
+            ++pos_;
+            skipSpace();
+            out.children.emplace_back();
+            if (!value(out.children.back(), depth)) {
+                return false;
+            }
+            skipSpace();
+            if (pos_ < text_.size() && text_[pos_] == ',') {
+                ++pos_;
+                skipSpace();
+                continue;
+            }
+            if (pos_ < text_.size() && text_[pos_] == '}') {
+                ++pos_;
+                finishObject(out);
+                return true;
+            }
+            return fail("expected ',' or '}' in an object");
+        }
+    }
+
+    static int hexDigit(char c) {
+        if (c >= '0' && c <= '9') {
+            return c - '0';
+        }
+        if (c >= 'a' && c <= 'f') {
+            return c - 'a' + 10;
+        }
+        if (c >= 'A' && c <= 'F') {
+            return c - 'A' + 10;
+        }
+        return -1;
+    }
+
+    // Four hex digits after "\u"; -1 when they are not.
+    long hex4() {
+        if (pos_ + 4 > text_.size()) {
+            return -1;
+        }
+        long v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int d = hexDigit(text_[pos_ + size_t(i)]);
+            if (d < 0) {
+                return -1;
+            }
+            v = v * 16 + d;
+        }
+        pos_ += 4;
+        return v;
+    }
+
+    static void appendUtf8(std::string& out, uint32_t cp) {
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | (cp >> 18));
+            out += char(0x80 | ((cp >> 12) & 0x3F));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+
+    bool escape(std::string& out) {
+        ++pos_;  // the backslash
+        if (pos_ >= text_.size()) {
+            return fail("unterminated string");
+        }
+        const char c = text_[pos_++];
+        switch (c) {
+            case '"':
+            case '\\':
+            case '/':
+                out += c;
+                return true;
+            case 'b':
+                out += '\b';
+                return true;
+            case 'f':
+                out += '\f';
+                return true;
+            case 'n':
+                out += '\n';
+                return true;
+            case 'r':
+                out += '\r';
+                return true;
+            case 't':
+                out += '\t';
+                return true;
+            case 'u':
+                break;
+            default:
+                --pos_;
+                return fail("unknown escape in a string");
+        }
+        const long first = hex4();
+        if (first < 0) {
+            return fail("\\u needs four hex digits");
+        }
+        uint32_t cp = uint32_t(first);
+        if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            return fail("a low surrogate without a high one");
+        }
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (text_.substr(pos_, 2) != "\\u") {
+                return fail("a high surrogate without a low one");
+            }
+            pos_ += 2;
+            const long second = hex4();
+            if (second < 0xDC00 || second > 0xDFFF) {
+                return fail("a high surrogate without a low one");
+            }
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (uint32_t(second) - 0xDC00);
+        }
+        appendUtf8(out, cp);
+        return true;
+    }
+
+    // The length of the UTF-8 sequence at pos_ (a lead byte of 0x80 or more), 0 when invalid.
+    size_t utf8Length() const {
+        const auto byte = [&](size_t i) { return uint8_t(text_[pos_ + i]); };
+        const uint8_t lead = byte(0);
+        size_t length;
+        uint32_t cp;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            cp = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            cp = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            cp = lead & 0x07;
+        } else {
+            return 0;
+        }
+        if (pos_ + length > text_.size()) {
+            return 0;
+        }
+        for (size_t i = 1; i < length; ++i) {
+            if ((byte(i) & 0xC0) != 0x80) {
+                return 0;
+            }
+            cp = (cp << 6) | (byte(i) & 0x3F);
+        }
+        const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+        const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+        return overlong || surrogate || cp > 0x10FFFF ? 0 : length;
+    }
+
+    bool string(std::string& out) {
+        ++pos_;  // the opening quote
+        for (;;) {
+            // Plain bytes are copied in runs.
+            const size_t run = pos_;
+            while (pos_ < text_.size()) {
+                const uint8_t c = uint8_t(text_[pos_]);
+                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) {
+                    break;
+                }
+                ++pos_;
+            }
+            out.append(text_.data() + run, pos_ - run);
+            if (out.size() > limits_.maxStringBytes) {
+                return fail("a string longer than " + std::to_string(limits_.maxStringBytes) +
+                            " bytes");
+            }
+            if (pos_ >= text_.size()) {
+                return fail("unterminated string");
+            }
+            const uint8_t c = uint8_t(text_[pos_]);
+            if (c == '"') {
+                ++pos_;
+                return true;
+            }
+            if (c == '\\') {
+                if (!escape(out)) {
+                    return false;
+                }
+            } else if (c < 0x20) {
+                return fail(c == 0 ? "a NUL byte" : "a control character in a string");
+            } else {
+                const size_t length = utf8Length();
+                if (length == 0) {
+                    return fail("a string that is not UTF-8");
+                }
+                out.append(text_.data() + pos_, length);
+                pos_ += length;
+            }
+        }
+    }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    bool number(Node& out) {
+        const size_t start = pos_;
+        const auto at = [&](size_t i) { return i < text_.size() ? text_[i] : '\0'; };
+        if (at(pos_) == '-') {
+            ++pos_;
+        }
+        if (at(pos_) == '0') {
+            ++pos_;
+        } else if (isDigit(at(pos_))) {
+            while (isDigit(at(pos_))) {
+                ++pos_;
+            }
+        } else {
+            pos_ = start;
+            return fail(at(pos_) == '\0' && pos_ < text_.size() ? "a NUL byte"
+                                                                 : "expected a value");
+        }
+        bool integral = true;
+        if (at(pos_) == '.') {
+            integral = false;
+            ++pos_;
+            if (!isDigit(at(pos_))) {
+                return fail("expected a digit after the decimal point");
+            }
+            while (isDigit(at(pos_))) {
+                ++pos_;
+            }
+        }
+        if (at(pos_) == 'e' || at(pos_) == 'E') {
+            integral = false;
+            ++pos_;
+            if (at(pos_) == '+' || at(pos_) == '-') {
+                ++pos_;
+            }
+            if (!isDigit(at(pos_))) {
+                return fail("expected a digit in the exponent");
+            }
+            while (isDigit(at(pos_))) {
+                ++pos_;
+            }
+        }
+        const char* first = text_.data() + start;
+        const char* last = text_.data() + pos_;
+        if (integral) {
+            int64_t i = 0;
+            const auto [end, ec] = std::from_chars(first, last, i);
+            if (ec == std::errc() && end == last) {
+                out.kind = Kind::Integer;
+                out.integer = i;
+                return true;
+            }
+        }
+        double d = 0;
+        const auto [end, ec] = std::from_chars(first, last, d);
+        if (ec == std::errc::result_out_of_range) {
+            // Too small to tell from zero reads as zero; too large to hold is refused.
+            const std::string copy(first, last);
+            d = std::strtod(copy.c_str(), nullptr);
+            if (!std::isfinite(d)) {
+                pos_ = start;
+                return fail("a number too large for a double");
+            }
+        } else if (ec != std::errc() || end != last) {
+            pos_ = start;
+            return fail("expected a number");
+        }
+        out.kind = Kind::Number;
+        out.number = d;
+        return true;
+    }
+
+    std::string_view text_;
+    const JsonLimits& limits_;
+    size_t pos_ = 0;
+    size_t values_ = 0;
+    size_t errorAt_ = 0;
+    std::string reason_;
 };
 
-const Json* asNode(const std::shared_ptr<const void>& node) {
-    return static_cast<const Json*>(node.get());
+void appendQuoted(std::string& out, std::string_view text) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    out += '"';
+    for (size_t i = 0; i < text.size();) {
+        const uint8_t c = uint8_t(text[i]);
+        if (c >= 0x80) {
+            // Copy a whole valid sequence, else one U+FFFD for the bad byte.
+            size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
+                                                     : c >= 0xF0 && c <= 0xF4   ? 4
+                                                                                : 0;
+            uint32_t cp = length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
+            if (length && i + length <= text.size()) {
+                for (size_t k = 1; k < length && length; ++k) {
+                    const uint8_t t = uint8_t(text[i + k]);
+                    if ((t & 0xC0) != 0x80) {
+                        length = 0;
+                    } else {
+                        cp = (cp << 6) | (t & 0x3F);
+                    }
+                }
+                if ((length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000) ||
+                    (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+                    length = 0;
+                }
+            } else {
+                length = 0;
+            }
+            if (length) {
+                out.append(text.data() + i, length);
+                i += length;
+            } else {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    out += "\\u00";
+                    out += Hex[c >> 4];
+                    out += Hex[c & 0xF];
+                } else {
+                    out += char(c);
+                }
+        }
+        ++i;
+    }
+    out += '"';
+}
+
+void dumpNode(std::string& out, const Node& n) {
+    switch (n.kind) {
+        case Kind::Null:
+            out += "null";
+            return;
+        case Kind::Bool:
+            out += n.flag ? "true" : "false";
+            return;
+        case Kind::Integer:
+            out += std::to_string(n.integer);
+            return;
+        case Kind::Number: {
+            char buffer[32];
+            const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n.number);
+            out.append(buffer, ec == std::errc() ? end : buffer);
+            return;
+        }
+        case Kind::String:
+            appendQuoted(out, n.text);
+            return;
+        case Kind::Array:
+            out += '[';
+            for (size_t i = 0; i < n.children.size(); ++i) {
+                if (i) {
+                    out += ',';
+                }
+                dumpNode(out, n.children[i]);
+            }
+            out += ']';
+            return;
+        case Kind::Object:
+            out += '{';
+            for (size_t i = 0; i < n.children.size(); ++i) {
+                if (i) {
+                    out += ',';
+                }
+                appendQuoted(out, n.keys[i]);
+                out += ':';
+                dumpNode(out, n.children[i]);
+            }
+            out += '}';
+            return;
+    }
 }
 
 }  // namespace
 
-JsonValue::JsonValue(std::shared_ptr<const void> node) : node_(std::move(node)) {}
+std::string jsonQuote(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    appendQuoted(out, text);
+    return out;
+}
 
-JsonParseResult JsonValue::parse(std::string_view text) {
+JsonValue::JsonValue(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
+
+JsonParseResult JsonValue::parse(std::string_view text, const JsonLimits& limits) {
     JsonParseResult result;
-    // nlohmann stops at a NUL as if the text ended there; JSON allows none anywhere.
-    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
-        result.error = "NUL byte at offset " + std::to_string(nul);
+    auto root = std::make_shared<Node>();
+    Reader reader(text, limits);
+    if (!reader.document(*root)) {
+        result.error = reader.error();
         return result;
     }
-    try {
-        auto root = std::make_shared<Json>();
-        BoundedDomBuilder builder(*root);
-        const bool ok = Json::sax_parse(text.data(), text.data() + text.size(), &builder,
-                                        nlohmann::json::input_format_t::json, /*strict=*/true);
-        if (!ok) {
-            result.error = builder.error().empty() ? "not valid JSON" : builder.error();
-            return result;
-        }
-        const Json* top = root.get();
-        result.value = JsonValue(std::shared_ptr<const void>(std::move(root), top));
-    } catch (const std::exception& e) {
-        result.error = e.what();
-    } catch (...) {
-        result.error = "not valid JSON";
-    }
+    result.value = JsonValue(std::move(root));
     return result;
 }
 
 bool JsonValue::isObject() const {
-    return node_ && asNode(node_)->is_object();
+    return node_ && node_->kind == Kind::Object;
 }
 bool JsonValue::isArray() const {
-    return node_ && asNode(node_)->is_array();
+    return node_ && node_->kind == Kind::Array;
 }
 bool JsonValue::isString() const {
-    return node_ && asNode(node_)->is_string();
+    return node_ && node_->kind == Kind::String;
 }
 bool JsonValue::isNumber() const {
-    return node_ && asNode(node_)->is_number();
+    return node_ && (node_->kind == Kind::Integer || node_->kind == Kind::Number);
+}
+bool JsonValue::isInteger() const {
+    return node_ && node_->kind == Kind::Integer;
 }
 bool JsonValue::isBool() const {
-    return node_ && asNode(node_)->is_boolean();
+    return node_ && node_->kind == Kind::Bool;
 }
 bool JsonValue::isNull() const {
-    return !node_ || asNode(node_)->is_null();
+    return !node_ || node_->kind == Kind::Null;
 }
 
 bool JsonValue::has(std::string_view key) const {
-    return isObject() && asNode(node_)->contains(key);
+    return isObject() && findMember(*node_, key) != std::string_view::npos;
 }
 
 JsonValue JsonValue::operator[](std::string_view key) const {
     if (!isObject()) {
         return {};
     }
-    const Json& object = *asNode(node_);
-    const auto found = object.find(key);
-    if (found == object.end()) {
+    const size_t i = findMember(*node_, key);
+    if (i == std::string_view::npos) {
         return {};
     }
-    return JsonValue(std::shared_ptr<const void>(node_, &*found));
+    return JsonValue(std::shared_ptr<const Node>(node_, &node_->children[i]));
 }
 
 JsonValue JsonValue::at(size_t i) const {
-    if (!isArray() || i >= asNode(node_)->size()) {
+    if (!isArray() || i >= node_->children.size()) {
         return {};
     }
-    return JsonValue(std::shared_ptr<const void>(node_, &(*asNode(node_))[i]));
+    return JsonValue(std::shared_ptr<const Node>(node_, &node_->children[i]));
 }
 
 size_t JsonValue::size() const {
-    return isArray() || isObject() ? asNode(node_)->size() : 0;
+    return isArray() || isObject() ? node_->children.size() : 0;
 }
 
 std::vector<std::string> JsonValue::keys() const {
-    std::vector<std::string> names;
+    return isObject() ? node_->keys : std::vector<std::string>{};
+}
+
+std::vector<std::pair<std::string_view, JsonValue>> JsonValue::members() const {
+    std::vector<std::pair<std::string_view, JsonValue>> out;
     if (isObject()) {
-        for (const auto& [name, value] : asNode(node_)->items()) {
-            names.push_back(name);
+        out.reserve(node_->keys.size());
+        for (size_t i = 0; i < node_->keys.size(); ++i) {
+            out.emplace_back(node_->keys[i],
+                             JsonValue(std::shared_ptr<const Node>(node_, &node_->children[i])));
         }
     }
-    return names;
+    return out;
 }
 
 std::optional<std::string> JsonValue::asString() const {
     if (!isString()) {
         return std::nullopt;
     }
-    return asNode(node_)->get_ref<const Json::string_t&>();
+    return node_->text;
 }
 
 std::optional<int64_t> JsonValue::asInt() const {
+    if (isInteger()) {
+        return node_->integer;
+    }
     if (!isNumber()) {
         return std::nullopt;
     }
-    const Json& n = *asNode(node_);
-    if (n.is_number_integer() && !n.is_number_unsigned()) {
-        return n.get<int64_t>();
-    }
-    if (n.is_number_unsigned()) {
-        const uint64_t u = n.get<uint64_t>();
-        if (u > static_cast<uint64_t>(INT64_MAX)) {
-            return std::nullopt;
-        }
-        return static_cast<int64_t>(u);
-    }
     // Beyond 2^53 a double no longer tells which integer was written (an integer literal
     // too large for int64 lands here too, rounded).
-    const double d = n.get<double>();
+    const double d = node_->number;
     constexpr double Exact = 9007199254740992.0;
     if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) > Exact) {
         return std::nullopt;
@@ -206,28 +780,29 @@ std::optional<int64_t> JsonValue::asInt() const {
 }
 
 std::optional<double> JsonValue::asNumber() const {
+    if (isInteger()) {
+        return double(node_->integer);
+    }
     if (!isNumber()) {
         return std::nullopt;
     }
-    return asNode(node_)->get<double>();
+    return node_->number;
 }
 
 std::optional<bool> JsonValue::asBool() const {
     if (!isBool()) {
         return std::nullopt;
     }
-    return asNode(node_)->get<bool>();
+    return node_->flag;
 }
 
 std::string JsonValue::dump() const {
+    std::string out;
     if (!node_) {
         return "null";
     }
-    try {
-        return asNode(node_)->dump(-1, ' ', false, Json::error_handler_t::replace);
-    } catch (...) {
-        return "null";
-    }
+    dumpNode(out, *node_);
+    return out;
 }
 
 }  // namespace mudlark::platform

@@ -1,20 +1,25 @@
-// A read-only JSON document for game code.
+// A read-only JSON document for game code, and JSON text for strings.
 //
 // JsonValue is a cheap-to-copy view of one node of a parsed document; every copy shares the
 // document, so a value stays usable after the value it was read from is gone. Reading never
 // fails loudly: a missing key, an index out of range or a value of another type reads as null
 // or as nullopt, so a caller checks only the values it needs. Objects keep their keys in
-// document order (a repeated key keeps its last value). Parsing accepts one JSON text
-// (RFC 8259, a leading UTF-8 byte-order mark allowed), refuses nesting deeper than
-// MaxJsonDepth, and never throws. Built over nlohmann-json, which stays out of this header.
+// document order (a repeated key keeps its first place and its last value).
+//
+// Parsing accepts one JSON text (RFC 8259, strict UTF-8, a leading byte-order mark allowed),
+// takes time linear in the text (key lookups in large objects go through a sorted index),
+// never throws and never recurses deeper than the depth limit. The limits bound what the text
+// may make the parser build; a text past one is refused, naming the line and column.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace mudlark::platform {
@@ -22,6 +27,13 @@ namespace mudlark::platform {
 // Arrays and objects nested deeper than this are refused: hostile input must not be able to
 // exhaust the stack of code that walks the document.
 inline constexpr int MaxJsonDepth = 256;
+
+struct JsonLimits {
+    int maxDepth = MaxJsonDepth;
+    size_t maxStringBytes = size_t(1) << 24;  // a key or a string value, after unescaping
+    size_t maxMembers = 4'000'000;            // elements of one array or members of one object
+    size_t maxValues = 16'000'000;            // values in the whole document
+};
 
 struct JsonParseResult;
 
@@ -31,14 +43,16 @@ public:
     JsonValue() = default;
 
     // Parses `text`. On failure the result holds no value and `error` says where and why
-    // ("line 1, column 6: syntax error ..."); parse does not log, since only the caller knows
+    // ("line 1, column 6: expected a value"); parse does not log, since only the caller knows
     // what the text is: it logs the error naming its source.
-    static JsonParseResult parse(std::string_view text);
+    static JsonParseResult parse(std::string_view text, const JsonLimits& limits = {});
 
     bool isObject() const;
     bool isArray() const;
     bool isString() const;
     bool isNumber() const;
+    // A number written without fraction or exponent that fits int64.
+    bool isInteger() const;
     bool isBool() const;
     bool isNull() const;  // also true for a missing key or an index out of range
 
@@ -52,6 +66,8 @@ public:
     size_t size() const;
     // Objects: the keys in document order. Empty for anything else.
     std::vector<std::string> keys() const;
+    // Objects: the members in document order (the views live as long as the document).
+    std::vector<std::pair<std::string_view, JsonValue>> members() const;
 
     // Typed reads: nullopt when the value has another type. No conversions between strings
     // and numbers.
@@ -66,17 +82,24 @@ public:
     // Compact JSON text of this value ("null" for a missing one).
     std::string dump() const;
 
+    struct Node;
+
 private:
-    explicit JsonValue(std::shared_ptr<const void> node);
+    explicit JsonValue(std::shared_ptr<const Node> node);
 
     // Points at a node inside a document it keeps alive (an aliasing shared_ptr); empty
     // means null.
-    std::shared_ptr<const void> node_;
+    std::shared_ptr<const Node> node_;
 };
 
 struct JsonParseResult {
     std::optional<JsonValue> value;
     std::string error;  // empty when value holds the document
 };
+
+// `text` as a JSON string literal, quotes included. Control characters are escaped, and bytes
+// that are not UTF-8 become U+FFFD, so the result is always valid JSON in valid UTF-8 whatever
+// the text holds (a library's error text, a downloaded name).
+std::string jsonQuote(std::string_view text);
 
 }  // namespace mudlark::platform

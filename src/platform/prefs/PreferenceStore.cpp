@@ -14,6 +14,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -179,15 +180,35 @@ void loadRow(sqlite3_stmt* row, const std::string& path, EntryMap& entries) {
 
 // Opens `path` (creating it if absent), checks it and loads every row. On failure `out` is
 // closed and `entries` is empty.
-std::optional<LoadFailure> loadDatabase(const std::string& path, Database& out, EntryMap& entries) {
+// `path` as an SQLite URI naming the file read-only and immutable: on a read-only file system
+// SQLite can make no -shm, and nothing can change the file under us anyway.
+std::string immutableUri(const std::string& path) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += Hex[c >> 4];
+            uri += Hex[c & 0xF];
+        }
+    }
+    return uri + "?mode=ro&immutable=1";
+}
+
+std::optional<LoadFailure> loadDatabase(const std::string& path, Database& out, EntryMap& entries,
+                                        bool readOnly) {
     Database d;
     auto fail = [&](LoadFailure failure) {
         d.close();
         entries.clear();
         return std::optional<LoadFailure>(std::move(failure));
     };
-    int rc =
-        sqlite3_open_v2(path.c_str(), &d.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = readOnly ? sqlite3_open_v2(immutableUri(path).c_str(), &d.db,
+                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                      : sqlite3_open_v2(path.c_str(), &d.db,
+                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         return fail(sqliteFailure(d.db, rc, "cannot open the database"));
     }
@@ -223,6 +244,10 @@ std::optional<LoadFailure> loadDatabase(const std::string& path, Database& out, 
         if (objectCount != "0") {
             return fail({"the database holds no preferences table (another program's file?)"});
         }
+        if (readOnly) {
+            out = d;
+            return std::nullopt;  // an empty database: nothing to read
+        }
         if ((rc = runStatement(d.db, CreateTableSql)) != SQLITE_OK) {
             return fail(sqliteFailure(d.db, rc, "cannot create the preferences table"));
         }
@@ -232,6 +257,21 @@ std::optional<LoadFailure> loadDatabase(const std::string& path, Database& out, 
 
     persistWal = 0;
     sqlite3_file_control(d.db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
+    if (readOnly) {
+        sqlite3_stmt* select = nullptr;
+        if ((rc = sqlite3_prepare_v2(d.db, SelectAllSql, -1, &select, nullptr)) != SQLITE_OK) {
+            return fail(sqliteFailure(d.db, rc, "cannot read the preferences"));
+        }
+        while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+            loadRow(select, path, entries);
+        }
+        sqlite3_finalize(select);
+        if (rc != SQLITE_DONE) {
+            return fail(sqliteFailure(d.db, rc, "cannot read the preferences"));
+        }
+        out = d;
+        return std::nullopt;
+    }
     if ((rc = runStatement(d.db, "PRAGMA journal_mode=WAL", &answer)) != SQLITE_OK) {
         return fail(sqliteFailure(d.db, rc, "cannot set up the database"));
     }
@@ -310,6 +350,8 @@ struct PreferenceStore::Impl {
     std::string path;
     Database database;  // closed for an in-memory store, or when the file cannot be used
     int lockFd = -1;
+    bool readOnly = false;  // the data folder cannot be written: read what is there, save nothing
+    bool movedAside = false;
     Observer observer;
 
     ~Impl() {
@@ -326,7 +368,25 @@ struct PreferenceStore::Impl {
 };
 
 void PreferenceStore::Impl::openDatabase() {
-    std::optional<LoadFailure> failure = loadDatabase(path, database, entries);
+    if (readOnly) {
+        if (!pathExists(path)) {
+            log::warning("prefs: [" + path +
+                         "] the data folder is read-only and holds no saved "
+                         "progress; progress will not be saved this run");
+            return;
+        }
+        if (std::optional<LoadFailure> failure = loadDatabase(path, database, entries, true)) {
+            log::error("prefs: [" + path + "] " + failure->reason +
+                       "; the data folder is read-only, so the file is left as it is and "
+                       "progress will not be saved this run");
+            return;
+        }
+        log::warning("prefs: [" + path +
+                     "] the data folder is read-only: saved progress is "
+                     "read, but progress will not be saved this run");
+        return;
+    }
+    std::optional<LoadFailure> failure = loadDatabase(path, database, entries, false);
     if (!failure) {
         return;
     }
@@ -342,7 +402,8 @@ void PreferenceStore::Impl::openDatabase() {
                    "; preferences will not be saved this run");
         return;
     }
-    std::optional<LoadFailure> fresh = loadDatabase(path, database, entries);
+    movedAside = true;
+    std::optional<LoadFailure> fresh = loadDatabase(path, database, entries, false);
     if (fresh) {
         log::error("prefs: [" + path + "] " + failure->reason + "; moved it to [" + movedTo +
                    "], but a new database cannot be made either (" + fresh->reason +
@@ -355,8 +416,16 @@ void PreferenceStore::Impl::openDatabase() {
 
 bool PreferenceStore::Impl::save(std::string_view key, const Entry& entry) {
     sqlite3_stmt* upsert = database.upsert;
+    if (!upsert && path.empty()) {
+        return true;  // an in-memory store
+    }
     if (!upsert) {
-        return true;  // nothing to write to; already said at open
+        // Said at open too, but a value reported as set must never pass as saved.
+        log::error(
+            "prefs: [" + path + "] cannot save '" + std::string(key) + "': " +
+            (readOnly ? "the data folder is read-only" : "the database could not be opened") +
+            "; the value is kept for this run only");
+        return false;
     }
     // A null pointer would bind SQL NULL, which an empty view may carry.
     sqlite3_bind_text64(upsert, 1, key.data() ? key.data() : "", key.size(), SQLITE_STATIC,
@@ -405,7 +474,16 @@ PreferenceStore::OpenResult PreferenceStore::open(const std::string& dataDir) {
                                    (ec ? ec.message() : "not a directory"));
     }
     const std::string lockPath = (fs::path(dataDir) / LockFileName).string();
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM)) {
+        // A folder nobody may write: no other copy of the game can be saving into it either,
+        // so it is read without the lock.
+        auto store = std::make_unique<PreferenceStore>();
+        store->impl_->readOnly = true;
+        store->impl_->path = (fs::path(dataDir) / DatabaseFileName).string();
+        store->impl_->openDatabase();
+        return OpenResult{std::move(store), {}};
+    }
     if (fd < 0) {
         return refuse(lockPath, std::string("cannot open the lock file: ") + std::strerror(errno));
     }
@@ -493,6 +571,14 @@ void PreferenceStore::setString(std::string_view key, std::string_view value) {
 
 void PreferenceStore::setObserver(Observer observer) {
     impl_->observer = std::move(observer);
+}
+
+bool PreferenceStore::startedFresh() const {
+    return impl_->movedAside;
+}
+
+bool PreferenceStore::readOnly() const {
+    return impl_->readOnly;
 }
 
 const std::string& PreferenceStore::path() const {

@@ -4,7 +4,8 @@
 // database (WAL mode, synchronous=NORMAL) before it returns, so a normal quit or a killed
 // process loses nothing that was set. A database that cannot be opened or read is moved aside
 // (renamed with a timestamp), the error is logged naming both paths, and the store starts
-// empty. A second process on the same data directory is refused (an advisory lock file).
+// empty. A second process on the same data directory is refused (an advisory lock file). A
+// data folder on a read-only file system is read as it is, and nothing is saved (logged).
 // Main thread only.
 #pragma once
 
@@ -47,6 +48,13 @@ public:
     using Value = std::variant<int32_t, std::string>;
     using Observer = std::function<void(std::string_view key, const Value& value)>;
     void setObserver(Observer observer);
+
+    // Whether open() found a damaged database and moved it aside (the player's progress is gone
+    // from this run: the game tells them).
+    bool startedFresh() const;
+    // Whether the data folder cannot be written: what it holds is read, and every set logs that
+    // it is kept for this run only.
+    bool readOnly() const;
 
     // The database file, empty for an in-memory store.
     const std::string& path() const;

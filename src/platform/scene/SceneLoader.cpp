@@ -1,10 +1,11 @@
 #include "platform/scene/SceneLoader.h"
 
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <cmath>
+#include <limits>
 
+#include "platform/files/Files.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Registry.h"
 
@@ -12,50 +13,61 @@ namespace mudlark::platform {
 
 namespace {
 
-using nlohmann::json;
+// Scene files are the game's own, but a damaged or hostile one must still cost bounded
+// memory and stack: the reader's default limits hold (nesting at MaxJsonDepth).
+JsonParseResult parseSceneText(const std::string& text) {
+    return JsonValue::parse(text);
+}
 
-Value toValue(const json& j) {
-    switch (j.type()) {
-        case json::value_t::null:
-            return {};
-        case json::value_t::boolean:
-            return Value(j.get<bool>());
-        case json::value_t::number_integer:
-            return Value(j.get<int64_t>());
-        case json::value_t::number_unsigned: {
-            auto u = j.get<uint64_t>();
-            return u > uint64_t(INT64_MAX) ? Value(double(u)) : Value(int64_t(u));
-        }
-        case json::value_t::number_float:
-            return Value(j.get<double>());
-        case json::value_t::string:
-            return Value(j.get<std::string>());
-        case json::value_t::array: {
+// A file's worth of errors stays readable: one error line is cut at this many bytes.
+constexpr size_t MaxErrorLine = 600;
+
+std::string capped(std::string text) {
+    if (text.size() <= MaxErrorLine)
+        return text;
+    const size_t cut = MaxErrorLine - 100;
+    const size_t rest = text.size() - cut;
+    text.resize(cut);
+    // Never cut a UTF-8 sequence in two.
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
+        text.pop_back();
+    if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0xC0)
+        text.pop_back();
+    return text + "... (" + std::to_string(rest) + " more bytes)";
+}
+
+Value toValue(const JsonValue& j) {
+    if (j.isBool())
+        return Value(*j.asBool());
+    if (j.isInteger())
+        return Value(*j.asInt());
+    if (j.isNumber())
+        return Value(*j.asNumber());
+    if (j.isString())
+        return Value(*j.asString());
+    if (j.isArray()) {
+        Value::List l;
+        l.reserve(j.size());
+        for (size_t i = 0; i < j.size(); ++i)
+            l.push_back(toValue(j.at(i)));
+        return Value(std::move(l));
+    }
+    if (j.isObject()) {
+        if (j["ref"].isString())
+            return Value(PathRef{*j["ref"].asString()});
+        if (j.has("operation")) {
+            // A button action: [target, component type, operation, argument].
             Value::List l;
-            for (auto& x : j)
-                l.push_back(toValue(x));
+            l.push_back(j["target"].isString() ? Value(PathRef{*j["target"].asString()})
+                                               : Value());
+            l.push_back(j["component"].asString().value_or(std::string()));
+            l.push_back(j["operation"].isString() ? Value(*j["operation"].asString()) : Value());
+            l.push_back(j.has("arg") ? toValue(j["arg"]) : Value());
             return Value(std::move(l));
         }
-        case json::value_t::object: {
-            if (j.contains("ref") && j["ref"].is_string())
-                return Value(PathRef{j["ref"].get<std::string>()});
-            if (j.contains("operation")) {
-                // A button action: [target, component type, operation, argument].
-                Value::List l;
-                l.push_back(j.contains("target") && j["target"].is_string()
-                                ? Value(PathRef{j["target"].get<std::string>()})
-                                : Value());
-                l.push_back(j.value("component", std::string()));
-                l.push_back(j["operation"].is_string() ? Value(j["operation"].get<std::string>())
-                                                       : Value());
-                l.push_back(j.contains("arg") ? toValue(j["arg"]) : Value());
-                return Value(std::move(l));
-            }
-            return Value("<object>");
-        }
-        default:
-            return {};
+        return Value("<object>");
     }
+    return {};
 }
 
 }  // namespace
@@ -69,25 +81,31 @@ public:
 
     SceneLoadResult build(const std::string& text) {
         SceneLoadResult result;
-        json doc = json::parse(text, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) {
+        const JsonParseResult parsed = parseSceneText(text);
+        if (!parsed.value) {
+            error("", "not JSON: " + parsed.error);
+            result.errors = std::move(errors_);
+            return result;
+        }
+        const JsonValue& doc = *parsed.value;
+        if (!doc.isObject()) {
             error("", "the file is not a JSON object");
             result.errors = std::move(errors_);
             return result;
         }
         auto scene = std::make_unique<BuiltScene>();
-        if (!doc.contains("name") || !doc["name"].is_string() ||
-            doc["name"].get<std::string>().empty())
+        if (doc["name"].asString().value_or("").empty())
             error("", "the scene needs a \"name\"");
         else
-            scene->name = doc["name"].get<std::string>();
+            scene->name = *doc["name"].asString();
         roots_ = &scene->roots;
-        if (doc.contains("objects")) {
-            if (!doc["objects"].is_array())
+        if (doc.has("objects")) {
+            const JsonValue objects = doc["objects"];
+            if (!objects.isArray())
                 error("", "\"objects\" must be a list");
             else
-                for (auto& o : doc["objects"])
-                    buildObject(o, nullptr, "");
+                for (size_t i = 0; i < objects.size(); ++i)
+                    buildObject(objects.at(i), nullptr, "");
         }
         for (auto& pending : fields_)
             applyField(pending);
@@ -141,34 +159,38 @@ private:
         std::string objectPath;
         std::string typeName;
         std::string field;
-        json value;
+        JsonValue value;
     };
 
     void error(const std::string& objectPath, const std::string& text) {
-        errors_.push_back("scene: [" + label_ + "] " +
-                          (objectPath.empty() ? "" : objectPath + ": ") + text);
+        errors_.push_back(capped("scene: [" + label_ + "] " +
+                                 (objectPath.empty() ? "" : objectPath + ": ") + text));
     }
 
-    static Vec3 readVec3(const json& j, Vec3 fallback, bool& ok) {
-        if (!j.is_array() || j.size() != 3) {
+    static Vec3 readVec3(const JsonValue& j, Vec3 fallback, bool& ok) {
+        if (!j.isArray() || j.size() != 3) {
             ok = false;
             return fallback;
         }
-        for (auto& x : j)
-            if (!x.is_number()) {
+        float xyz[3];
+        for (size_t i = 0; i < 3; ++i) {
+            const std::optional<double> x = j.at(i).asNumber();
+            // A float holds no more; past it the transform would be infinite.
+            if (!x || std::fabs(*x) > double(std::numeric_limits<float>::max())) {
                 ok = false;
                 return fallback;
             }
-        return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+            xyz[i] = float(*x);
+        }
+        return {xyz[0], xyz[1], xyz[2]};
     }
 
-    void buildObject(const json& j, GameObject* parent, const std::string& parentPath) {
-        if (!j.is_object()) {
+    void buildObject(const JsonValue& j, GameObject* parent, const std::string& parentPath) {
+        if (!j.isObject()) {
             error(parentPath, "an object must be a JSON object");
             return;
         }
-        std::string name =
-            j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+        std::string name = j["name"].asString().value_or("");
         std::string path = parentPath + "/" + name;
         if (name.empty())
             error(path, "an object needs a \"name\"");
@@ -181,91 +203,92 @@ private:
         }
         static const char* known[] = {"name",     "tag",   "active",     "position",
                                       "rotation", "scale", "components", "children"};
-        for (auto& [key, v] : j.items()) {
+        for (const std::string& key : j.keys()) {
             bool ok = false;
             for (const char* k : known)
                 ok |= key == k;
             if (!ok)
                 error(path, "unknown object property '" + key + "'");
-            (void)v;
         }
-        if (j.contains("tag")) {
-            if (j["tag"].is_string())
-                o->setTag(j["tag"].get<std::string>());
+        if (j.has("tag")) {
+            if (j["tag"].isString())
+                o->setTag(*j["tag"].asString());
             else
                 error(path, "\"tag\" must be a text");
         }
-        if (j.contains("active")) {
-            if (j["active"].is_boolean())
-                o->active_ = j["active"].get<bool>();
+        if (j.has("active")) {
+            if (j["active"].isBool())
+                o->active_ = *j["active"].asBool();
             else
                 error(path, "\"active\" must be true or false");
         }
         bool ok = true;
-        if (j.contains("position"))
+        if (j.has("position"))
             o->transform().setLocalPosition(readVec3(j["position"], {}, ok));
         if (!ok)
             error(path, "\"position\" must be [x, y, z]");
         ok = true;
-        if (j.contains("rotation"))
+        if (j.has("rotation"))
             o->transform().setLocalEulerAngles(readVec3(j["rotation"], {}, ok));
         if (!ok)
             error(path, "\"rotation\" must be [x, y, z] in degrees");
         ok = true;
-        if (j.contains("scale"))
+        if (j.has("scale"))
             o->transform().setLocalScale(readVec3(j["scale"], Vec3::one(), ok));
         if (!ok)
             error(path, "\"scale\" must be [x, y, z]");
 
-        if (j.contains("components")) {
-            if (!j["components"].is_array()) {
+        if (j.has("components")) {
+            const JsonValue components = j["components"];
+            if (!components.isArray()) {
                 error(path, "\"components\" must be a list");
             } else {
-                for (auto& cj : j["components"])
-                    buildComponent(cj, *o, path);
+                for (size_t i = 0; i < components.size(); ++i)
+                    buildComponent(components.at(i), *o, path);
             }
         }
-        if (j.contains("children")) {
-            if (!j["children"].is_array())
+        if (j.has("children")) {
+            const JsonValue children = j["children"];
+            if (!children.isArray())
                 error(path, "\"children\" must be a list");
             else
-                for (auto& ch : j["children"])
-                    buildObject(ch, o, path);
+                for (size_t i = 0; i < children.size(); ++i)
+                    buildObject(children.at(i), o, path);
         }
     }
 
-    void buildComponent(const json& cj, GameObject& o, const std::string& path) {
-        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+    void buildComponent(const JsonValue& cj, GameObject& o, const std::string& path) {
+        if (!cj["type"].isString()) {
             error(path, "a component needs a \"type\"");
             return;
         }
-        std::string type = cj["type"].get<std::string>();
+        std::string type = *cj["type"].asString();
         auto c = registry_.create(type);
         if (!c) {
             error(path, "unknown component type '" + type + "'");
             return;
         }
-        for (auto& [key, v] : cj.items()) {
+        for (const std::string& key : cj.keys()) {
             if (key != "type" && key != "fields" && key != "enabled")
                 error(path, type + ": unknown component property '" + key + "'");
-            (void)v;
         }
-        if (cj.contains("enabled")) {
-            if (cj["enabled"].is_boolean())
-                c->enabled_ = cj["enabled"].get<bool>();
+        if (cj.has("enabled")) {
+            if (cj["enabled"].isBool())
+                c->enabled_ = *cj["enabled"].asBool();
             else
                 error(path, type + ": \"enabled\" must be true or false");
         }
         c->object_ = &o;
         Component* raw = c.get();
         o.components_.push_back(std::move(c));
-        if (cj.contains("fields")) {
-            if (!cj["fields"].is_object()) {
+        if (cj.has("fields")) {
+            const JsonValue fields = cj["fields"];
+            if (!fields.isObject()) {
                 error(path, type + ": \"fields\" must be an object");
                 return;
             }
-            for (auto& [key, v] : cj["fields"].items())
-                fields_.push_back(PendingField{raw, path, type, key, v});
+            for (auto& [key, v] : fields.members())
+                fields_.push_back(PendingField{raw, path, type, std::string(key), v});
         }
     }
 
@@ -303,22 +326,24 @@ SceneLoadResult buildScene(const std::string& jsonText, const std::string& fileL
 }
 
 namespace {
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+// The largest scene the game makes is a few hundred kilobytes.
+constexpr size_t MaxSceneBytes = size_t(64) << 20;
+
+bool readFile(const std::string& path, std::string& out, std::string& why) {
+    std::optional<std::string> text = readWholeFile(path, MaxSceneBytes, why);
+    if (!text)
         return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    out = std::move(*text);
     return true;
 }
 }  // namespace
 
 SceneLoadResult buildSceneFile(const std::string& path, const Registry& registry) {
     std::string text;
-    if (!readFile(path, text)) {
+    std::string why;
+    if (!readFile(path, text, why)) {
         SceneLoadResult r;
-        r.errors.push_back("scene: [" + path + "] cannot be read");
+        r.errors.push_back("scene: [" + path + "] " + why);
         return r;
     }
     return buildScene(text, path, registry);
@@ -337,17 +362,21 @@ SceneCatalog::SceneCatalog(std::string folder) : folder_(std::move(folder)) {
     std::sort(files.begin(), files.end());
     for (auto& p : files) {
         std::string text;
-        if (!readFile(p.string(), text)) {
-            scanErrors_.push_back("scene: [" + p.string() + "] cannot be read");
+        std::string why;
+        if (!readFile(p.string(), text, why)) {
+            scanErrors_.push_back("scene: [" + p.string() + "] " + why);
             continue;
         }
-        json doc = json::parse(text, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object() || !doc.contains("name") ||
-            !doc["name"].is_string()) {
+        const JsonParseResult parsed = parseSceneText(text);
+        if (!parsed.value) {
+            scanErrors_.push_back("scene: [" + p.string() + "] not JSON: " + parsed.error);
+            continue;
+        }
+        if (!(*parsed.value)["name"].isString()) {
             scanErrors_.push_back("scene: [" + p.string() + "] is not a scene file (no \"name\")");
             continue;
         }
-        std::string name = doc["name"].get<std::string>();
+        std::string name = *(*parsed.value)["name"].asString();
         if (files_.count(name)) {
             scanErrors_.push_back("scene: [" + p.string() + "] repeats the scene name '" + name +
                                   "' of " + files_[name]);

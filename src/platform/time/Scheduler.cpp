@@ -20,7 +20,7 @@ void Time::beginFrame(double realSeconds) {
     if (realSeconds > MaxFrame)
         realSeconds = MaxFrame;
     realDelta_ = realSeconds;
-    scaledDelta_ = realSeconds * scale_;
+    scaledDelta_ = suspended_ ? 0 : realSeconds * scale_;
     realTime_ += realDelta_;
     scaledTime_ += scaledDelta_;
     ++frame_;

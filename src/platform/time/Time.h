@@ -17,6 +17,12 @@ public:
     // Negative scales are taken as 0.
     void setTimeScale(float scale) { scale_ = scale < 0 ? 0 : scale; }
 
+    // While suspended (a full-screen ad covers the game) frames have no scaled duration whatever
+    // the time scale: no physics steps, no delayed calls, no scaled waits. Real time runs on.
+    // The time scale is kept, so the game's own pause or slow motion is as it was afterwards.
+    void setSuspended(bool on) { suspended_ = on; }
+    bool suspended() const { return suspended_; }
+
     // Scaled seconds of the current frame (or of the physics step being run).
     float deltaTime() const { return float(inFixedStep_ ? FixedStep : scaledDelta_); }
     float unscaledDeltaTime() const { return float(realDelta_); }
@@ -36,6 +42,7 @@ public:
 
 private:
     float scale_ = 1;
+    bool suspended_ = false;
     double realDelta_ = 0, scaledDelta_ = 0;
     double realTime_ = 0, scaledTime_ = 0;
     int64_t frame_ = 0;

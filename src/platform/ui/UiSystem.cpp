@@ -99,6 +99,12 @@ Button* UiSystem::pressedButton(int pointerId) const {
 }
 
 void UiSystem::onUpdate() {
+    if (engine_.input().blocked()) {
+        for (auto& [id, state] : pointers_)
+            if (HoldButton* h = state.hold.get())
+                h->release();
+        pointers_.clear();
+    }
     for (const PointerEvent& e : engine_.input().pointerEvents())
         handlePointer(e);
     handleKeys();
@@ -193,7 +199,20 @@ void UiSystem::clickDefaultButton() {
         chosen->click();
 }
 
+namespace {
+
+bool refusedWhileBlocked(Engine& engine, std::string& whyNot) {
+    if (!engine.input().blocked())
+        return false;
+    whyNot = "a full-screen ad covers the screen";
+    return true;
+}
+
+}  // namespace
+
 bool UiSystem::click(GameObject& object, std::string& whyNot) {
+    if (refusedWhileBlocked(engine_, whyNot))
+        return false;
     auto* b = object.getComponent<Button>();
     if (!b) {
         whyNot = object.path() + " has no Button" +
@@ -216,6 +235,8 @@ bool UiSystem::click(GameObject& object, std::string& whyNot) {
 }
 
 bool UiSystem::press(GameObject& object, std::string& whyNot) {
+    if (refusedWhileBlocked(engine_, whyNot))
+        return false;
     auto* h = object.getComponent<HoldButton>();
     if (!h) {
         whyNot = object.path() + " has no HoldButton";

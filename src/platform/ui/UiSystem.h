@@ -12,6 +12,8 @@
 //               none of its keys is held and no pointer holds it. Enter clicks the topmost
 //               active, interactable button marked defaultButton.
 // Pointer and key events are handled in onUpdate, before the components' per-frame step.
+// While the input is blocked (a full-screen ad covers the game) presses held by pointers end
+// without a click, and clicks and presses by path are refused.
 #pragma once
 
 #include <functional>
@@ -41,7 +43,7 @@ public:
 
     // The automation runner's `click PATH`: clicks the Button on `object` as a player would.
     // False with `whyNot` set when there is none, or it is inactive, disabled or not
-    // interactable.
+    // interactable, or the input is blocked.
     bool click(GameObject& object, std::string& whyNot);
     // `press PATH` / `release PATH` on the HoldButton of `object`. A press is refused like a
     // click; a release always succeeds when there is a HoldButton.

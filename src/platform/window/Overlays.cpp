@@ -29,8 +29,8 @@ void Overlays::showToast(const std::string& text, double now) {
 }
 
 Rect Overlays::closeButton(Vec2 canvas) {
-    const float s = 104;
-    return Rect{{canvas.x - s - 36, canvas.y - s - 36}, {s, s}};
+    const Vec2 s{250, 100};
+    return Rect{{canvas.x - s.x - 36, canvas.y - s.y - 36}, s};
 }
 
 Rect Overlays::bannerRect(Vec2 canvas, bool top) {
@@ -127,8 +127,8 @@ void Overlays::draw(UiRenderer& ui, Engine& engine, double now) {
         ui.rect(count, {0, 0, 0, 0.45f}, 52);
         ui.text(std::to_string(secs), 46, count, TextAlignment::MiddleCenter, {1, 1, 1, 1});
         const Rect close = closeButton(canvas);
-        ui.rect(close, closePressed_ ? Color{0.75f, 0.75f, 0.78f, 1} : Color{1, 1, 1, 0.92f}, 52);
-        ui.text("\u2715", 46, close, TextAlignment::MiddleCenter, ink);
+        ui.rect(close, closePressed_ ? Color{0.75f, 0.75f, 0.78f, 1} : Color{1, 1, 1, 0.92f}, 50);
+        ui.text("Close  \u2715", 40, close, TextAlignment::MiddleCenter, ink);
     }
 
     if (toastVisible(now)) {

@@ -68,6 +68,7 @@ public:
         int culled = 0;
         size_t particles = 0;
         bool hadCamera = false;
+        std::vector<DrawnVehicle> vehicles;  // the vehicles drawn (not culled)
     };
     const Stats& stats() const { return stats_; }
 

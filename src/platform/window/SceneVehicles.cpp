@@ -71,6 +71,7 @@ void SceneRenderer::addVehicle(GameObject& object, VehicleVisual& v, const Mat4&
         ++stats_.culled;
         return;
     }
+    stats_.vehicles.push_back({object.path(), shape, v.bodyColor, v.accentColor});
     const Vec3 s = object.transform().lossyScale();
     Item body;
     body.mesh = &vc.body;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "platform/render/VehicleVisual.h"
 #include "platform/window/MeshData.h"
@@ -27,6 +28,13 @@ struct VehicleShape {
     bool operator==(const VehicleShape&) const = default;
 };
 VehicleShape shapeOf(const VehicleVisual& visual);
+
+// A vehicle as a frame drew it: which object, the model's measures, and its paint.
+struct DrawnVehicle {
+    std::string path;
+    VehicleShape shape;
+    Color body, accent;
+};
 
 VehicleModel buildVehicleModel(const VehicleShape& shape);
 

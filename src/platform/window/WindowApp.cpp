@@ -154,6 +154,8 @@ void WindowSession::Impl::installHooks() {
     app.toastPresenter = [this](const std::string& text) {
         overlays.showToast(text, engine.time().realTime());
     };
+    if (const std::string pending = app.takePendingToast(); !pending.empty())
+        overlays.showToast(pending, engine.time().realTime());
     app.sleepController = [](bool never) {
         if (never)
             SDL_DisableScreenSaver();
@@ -478,6 +480,10 @@ int WindowSession::width() const {
 
 int WindowSession::height() const {
     return impl_->drawH;
+}
+
+std::vector<window::DrawnVehicle> WindowSession::drawnVehicles() const {
+    return impl_->scene ? impl_->scene->stats().vehicles : std::vector<window::DrawnVehicle>{};
 }
 
 std::string WindowSession::describeContext() const {

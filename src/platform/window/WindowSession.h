@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/pictures/Picture.h"
+#include "platform/window/VehicleModel.h"
 #include "platform/window/WindowApp.h"
 
 namespace mudlark::platform {
@@ -51,6 +52,9 @@ public:
     Picture capture();
     // Writes capture() as a PNG; false (and a log line) when it cannot.
     bool saveScreenshot(const std::string& path);
+
+    // The vehicles the last step drew.
+    std::vector<window::DrawnVehicle> drawnVehicles() const;
 
     // The drawable size in pixels.
     int width() const;

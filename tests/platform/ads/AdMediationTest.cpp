@@ -165,6 +165,60 @@ TEST_F(AdMediationTest, InterstitialShowsOnlyWhenReady) {
                                                 "call=show-interstitial outcome=none"}));
 }
 
+// As on a phone, a full-screen ad covers the game: no scaled time passes and no input reaches
+// it until the ad closes, however it closes; the game's own time scale is kept.
+TEST_F(AdMediationTest, FullScreenAdPausesTheGameUntilItCloses) {
+    struct Case {
+        const char* name;
+        bool rewarded;
+        bool closedEarly;  // after 2 s, else it runs its 5 s out
+    };
+    const Case cases[] = {{"interstitial runs out", false, false},
+                          {"interstitial closed", false, true},
+                          {"video runs out", true, false},
+                          {"video closed", true, true}};
+    Input& input = engine.input();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.time().setTimeScale(0.2f);
+        input.queueKeyDown(Key::W);
+        engine.frame(Frame);
+        ASSERT_TRUE(input.keyHeld(Key::W));
+
+        if (c.rewarded)
+            showRewarded(AdNetwork::AdMob);
+        else
+            ads->showInterstitial();
+        engine.frame(Frame);
+        EXPECT_TRUE(input.keyUp(Key::W)) << "the held key goes up under the ad";
+        EXPECT_FALSE(input.keyHeld(Key::W));
+        const double covered = engine.time().time();
+        input.queueKeyDown(Key::N);
+        input.queueKeyUp(Key::N);
+        input.queuePointer({PointerEvent::Kind::Down, {10, 10}});
+        engine.frame(Frame);
+        EXPECT_FALSE(input.keyDown(Key::N));
+        EXPECT_TRUE(input.pointerEvents().empty());
+        if (c.closedEarly) {
+            run(2);
+            c.rewarded ? ads->closeRewarded() : ads->closeInterstitial();
+        } else {
+            run(AdMediation::ShowSeconds - 2 * Frame);  // it closes at this run's last frame
+        }
+        EXPECT_FALSE(ads->fullScreenShowing());
+        EXPECT_DOUBLE_EQ(engine.time().time(), covered) << "no scaled time passed under the ad";
+        EXPECT_FLOAT_EQ(engine.time().timeScale(), 0.2f);
+
+        engine.frame(Frame);
+        EXPECT_NEAR(engine.time().time() - covered, Frame * 0.2, 1e-9) << "the game runs again";
+        EXPECT_NEAR(engine.time().deltaTime(), Frame * 0.2, 1e-6);
+        EXPECT_TRUE(input.keyDown(Key::W)) << "a key still held is seen again";
+        EXPECT_TRUE(input.keyHeld(Key::W));
+        input.queueKeyUp(Key::W);
+        engine.frame(Frame);
+    }
+}
+
 TEST_F(AdMediationTest, BannerShowsAtAnEdgeAndHides) {
     ads->showBanner(BannerPosition::Top);
     EXPECT_TRUE(ads->bannerVisible());
@@ -178,6 +232,22 @@ TEST_F(AdMediationTest, BannerShowsAtAnEdgeAndHides) {
                                         "call=show-banner position=bottom", "call=hide-banner"}));
 }
 
+TEST_F(AdMediationTest, WithTheStandInsOffNoFullScreenAdFillsAndNoBannerShows) {
+    ads->setStandIns(StandInAds::Off);
+    EXPECT_FALSE(ads->isInterstitialReady());
+    ads->showInterstitial();
+    EXPECT_FALSE(ads->interstitialShowing());
+    showRewarded(AdNetwork::AdMob);
+    EXPECT_EQ(closed, false);
+    EXPECT_FALSE(ads->rewardedShowing());
+    ads->showBanner(BannerPosition::Bottom);
+    EXPECT_FALSE(ads->bannerVisible());
+    // The game's asks are still seen on the event stream.
+    EXPECT_EQ(events, (std::vector<std::string>{"call=show-interstitial outcome=none",
+                                                "call=show-rewarded network=admob outcome=none",
+                                                "call=show-banner position=bottom"}));
+}
+
 TEST(AdMediationNames, RoundTrip) {
     EXPECT_EQ(adNetworkFromName("admob"), AdNetwork::AdMob);
     EXPECT_EQ(adNetworkFromName("engine"), AdNetwork::Engine);
@@ -185,6 +255,9 @@ TEST(AdMediationNames, RoundTrip) {
     for (auto o : {RewardedOutcome::Complete, RewardedOutcome::Skip, RewardedOutcome::None})
         EXPECT_EQ(rewardedOutcomeFromName(rewardedOutcomeName(o)), o);
     EXPECT_EQ(rewardedOutcomeFromName("later"), std::nullopt);
+    EXPECT_EQ(standInAdsFromName("test"), StandInAds::Test);
+    EXPECT_EQ(standInAdsFromName("off"), StandInAds::Off);
+    EXPECT_EQ(standInAdsFromName("Off"), std::nullopt);
 }
 
 TEST(AdMediationUninitialised, ServesButWarnsOnce) {

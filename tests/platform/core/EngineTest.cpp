@@ -316,7 +316,11 @@ TEST(SceneValidation, ErrorsNameTheFileTheObjectAndTheField) {
         {R"({"name":"S","objects":[{"name":"A","components":[{"type":"HoldButton","fields":{"keys":"up"}}]}]})",
          "scene: [file.json] /A: HoldButton: field 'keys': expected a list"},
         {R"({"objects":[]})", "scene: [file.json] the scene needs a \"name\""},
-        {R"({"name":"S",)", "scene: [file.json] the file is not a JSON object"},
+        {R"({"name":"S",)",
+         "scene: [file.json] not JSON: line 1, column 13: expected a key in double quotes"},
+        {"{\n  \"name\": \"S\"\n  \"objects\": []}",
+         "scene: [file.json] not JSON: line 3, column 3: expected ',' or '}' in an object"},
+        {"[1]", "scene: [file.json] the file is not a JSON object"},
         {R"({"name":"S","objects":[{"name":"A","position":[1,2]}]})",
          "scene: [file.json] /A: \"position\" must be [x, y, z]"},
     };
@@ -325,6 +329,48 @@ TEST(SceneValidation, ErrorsNameTheFileTheObjectAndTheField) {
         EXPECT_FALSE(r.scene) << c.json;
         ASSERT_FALSE(r.errors.empty()) << c.json;
         EXPECT_EQ(r.errors[0].rfind(c.expected, 0), 0u) << "got: " << r.errors[0];
+    }
+}
+
+TEST(SceneValidation, HostileFilesAreRefusedSayingWhereWithBoundedErrorLines) {
+    mudlark::registerAllComponents();
+    Registry::global().add<Recorder>("Recorder");
+    const auto repeat = [](std::string_view part, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += part;
+        return out;
+    };
+    // Children nested far past the reader's depth, and a field value nested the same way.
+    const std::string deepChildren = R"({"name":"S","objects":[)" +
+                                     repeat(R"({"name":"A","children":[)", 15000) + "]}" +
+                                     repeat("]}", 15000) + "]}";
+    const std::string deepField =
+        R"({"name":"S","objects":[{"name":"A","components":[{"type":"Recorder","fields":{"label":)" +
+        std::string(30000, '[') + std::string(30000, ']') + "}}]}]}";
+    std::string manyItems = R"({"name":"S","objects":[{"name":"A","components":[{"type":"Recorder","fields":{"label":[0)";
+    for (int i = 0; i < 1000000; ++i)
+        manyItems += ",1";
+    manyItems += "]}}]}]}";
+    struct Case {
+        std::string json;
+        std::string expectedStart;
+    } cases[] = {
+        {deepChildren,
+         "scene: [file.json] not JSON: line 1, column 3072: nesting deeper than 256 levels"},
+        {deepField,
+         "scene: [file.json] not JSON: line 1, column 337: nesting deeper than 256 levels"},
+        {manyItems, "scene: [file.json] /A: Recorder: field 'label': expected a text, found [0,1,"},
+        {R"({"name":"S","objects":[{"name":"A","position":[1e39,0,0]}]})",
+         "scene: [file.json] /A: \"position\" must be [x, y, z]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expectedStart);
+        auto r = buildScene(c.json, "file.json", Registry::global());
+        EXPECT_FALSE(r.scene);
+        ASSERT_EQ(r.errors.size(), 1u);
+        EXPECT_EQ(r.errors[0].rfind(c.expectedStart, 0), 0u) << "got: " << r.errors[0].substr(0, 300);
+        EXPECT_LE(r.errors[0].size(), 600u);
     }
 }
 

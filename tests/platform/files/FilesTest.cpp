@@ -102,6 +102,32 @@ TEST_F(FileStoreTest, MissingOrOddFilesReadAsNothingAndAreLogged) {
     EXPECT_EQ(listing(root_), std::set<std::string>{"subfolder"});
 }
 
+TEST_F(FileStoreTest, FilesLargerThanTheReadLimitAreRefusedWithoutReadingThem) {
+    FileStore store(root_.string());
+    // A sparse terabyte costs no disk; reading it would cost more memory than the machine has.
+    for (const auto& [name, size] : {std::pair<std::string, off_t>{"huge.json", off_t(1) << 40},
+                                     {"just-over.json", off_t(MaxDataFileBytes) + 1}}) {
+        SCOPED_TRACE(name);
+        FILE* f = std::fopen((root_ / name).c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(::ftruncate(fileno(f), size), 0);
+        std::fclose(f);
+        LogCapture capture;
+        EXPECT_EQ(store.readText(name), std::nullopt);
+        EXPECT_EQ(store.readBytes(name), std::nullopt);
+        EXPECT_TRUE(capture.contains(LogLevel::Warning, name + "] cannot read: larger than the "
+                                                               "limit of 16777216 bytes"));
+    }
+    ASSERT_TRUE(store.writeText("at-limit.json", std::string(MaxDataFileBytes, 'x')));
+    EXPECT_EQ(store.readText("at-limit.json")->size(), MaxDataFileBytes);
+
+    std::string error;
+    EXPECT_EQ(readWholeFile((root_ / "huge.json").string(), 100, error), std::nullopt);
+    EXPECT_EQ(error, "cannot read: larger than the limit of 100 bytes");
+    EXPECT_EQ(readWholeFile(root_.string(), 100, error), std::nullopt);
+    EXPECT_EQ(error, "cannot read: not a regular file (a folder)");
+}
+
 TEST_F(FileStoreTest, NamesThatAreNotPlainFileNamesAreRefused) {
     const fs::path folder = root_ / "store";
     FileStore store(folder.string());

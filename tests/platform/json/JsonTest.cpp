@@ -150,7 +150,7 @@ TEST(Json, AcceptsAByteOrderMarkAndSurroundingWhitespace) {
 TEST(Json, ANulByteDoesNotEndTheText) {
     const JsonParseResult parsed = JsonValue::parse(std::string("[1]\0[2]", 7));
     EXPECT_FALSE(parsed.value.has_value());
-    EXPECT_EQ(parsed.error, "NUL byte at offset 3");
+    EXPECT_EQ(parsed.error, "line 1, column 4: a NUL byte");
 }
 
 TEST(Json, NestingIsLimited) {
@@ -164,7 +164,7 @@ TEST(Json, NestingIsLimited) {
                                     std::string(1000000, '[')}) {
         const JsonParseResult parsed = JsonValue::parse(deep);
         EXPECT_FALSE(parsed.value.has_value());
-        EXPECT_EQ(parsed.error, "nesting deeper than 256 levels");
+        EXPECT_EQ(parsed.error, "line 1, column 257: nesting deeper than 256 levels");
     }
 
     std::string objects;
@@ -172,7 +172,122 @@ TEST(Json, NestingIsLimited) {
         objects += R"({"k":)";
     }
     objects += "1" + std::string(MaxJsonDepth + 1, '}');
-    EXPECT_EQ(JsonValue::parse(objects).error, "nesting deeper than 256 levels");
+    EXPECT_EQ(JsonValue::parse(objects).error,
+              "line 1, column " + std::to_string(5 * MaxJsonDepth + 1) +
+                  ": nesting deeper than 256 levels");
+}
+
+}  // namespace
+}  // namespace mudlark::platform
+
+namespace mudlark::platform {
+namespace {
+
+TEST(Json, LargeObjectsFindEveryKeyAndMergeRepeatedOnes) {
+    std::string text = "{";
+    for (int i = 0; i < 5000; ++i) {
+        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    }
+    text += R"("k17":"again","k0":"first"})";
+    const JsonValue root = parseOk(text);
+    EXPECT_EQ(root.size(), 5000u);
+    EXPECT_EQ(root["k4999"].asInt(), 4999);
+    EXPECT_EQ(root["k2500"].asInt(), 2500);
+    EXPECT_EQ(root["k17"].asString(), "again");
+    EXPECT_EQ(root["k0"].asString(), "first");
+    EXPECT_FALSE(root.has("k5000"));
+    EXPECT_EQ(root.keys()[17], "k17");
+    EXPECT_EQ(root.members()[4999].first, "k4999");
+}
+
+TEST(Json, StringsAreStrictUtf8AndEscapesDecode) {
+    struct Case {
+        std::string json;
+        std::optional<std::string> text;  // nullopt: refused
+    };
+    const Case cases[] = {
+        {R"("a\"\\\/\b\f\n\r\t")", "a\"\\/\b\f\n\r\t"},
+        {R"("\u00e9\u20AC")", "\xC3\xA9\xE2\x82\xAC"},
+        {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+        {"\"\xF0\x9F\x98\x80\"", "\xF0\x9F\x98\x80"},
+        {R"("\ud83d")", std::nullopt},             // a lone high surrogate
+        {R"("\ude00")", std::nullopt},             // a lone low surrogate
+        {R"("\u12")", std::nullopt},               // too few hex digits
+        {R"("\x41")", std::nullopt},               // not a JSON escape
+        {"\"\xC0\xAF\"", std::nullopt},            // an overlong '/'
+        {"\"\xED\xA0\x80\"", std::nullopt},        // an encoded surrogate
+        {"\"\xF4\x90\x80\x80\"", std::nullopt},    // past U+10FFFF
+        {"\"\xE2\x82\"", std::nullopt},            // a cut sequence
+        {"\"tab\there\"", std::nullopt},           // a raw control character
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const JsonParseResult parsed = JsonValue::parse(c.json);
+        if (c.text) {
+            ASSERT_TRUE(parsed.value) << parsed.error;
+            EXPECT_EQ(parsed.value->asString(), c.text);
+        } else {
+            EXPECT_FALSE(parsed.value);
+            EXPECT_EQ(parsed.error.rfind("line 1, column ", 0), 0u) << parsed.error;
+        }
+    }
+}
+
+TEST(Json, NumbersOutsideADoubleAreRefusedAndTinyOnesReadAsZero) {
+    EXPECT_EQ(JsonValue::parse("[1e999]").error, "line 1, column 2: a number too large for a double");
+    EXPECT_EQ(JsonValue::parse("-1e400").error, "line 1, column 1: a number too large for a double");
+    EXPECT_EQ(parseOk("1e-400").asNumber(), 0.0);
+    for (const char* bad : {"01", "-", "1.", ".5", "1e", "+1", "0x10", "1e+"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(JsonValue::parse(bad).value);
+    }
+}
+
+TEST(Json, LimitsRefuseTheTextWhereItPassesThem) {
+    struct Case {
+        JsonLimits limits;
+        std::string json;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{.maxStringBytes = 4}, R"(["abcd", "abcde"])",
+         "line 1, column 16: a string longer than 4 bytes"},
+        {{.maxStringBytes = 4}, R"({"abcde": 1})", "line 1, column 8: a string longer than 4 bytes"},
+        {{.maxMembers = 2}, "[1, 2, 3]", "line 1, column 8: more than 2 members in one array or object"},
+        {{.maxMembers = 2}, R"({"a":1,"b":2,"c":3})",
+         "line 1, column 14: more than 2 members in one array or object"},
+        {{.maxValues = 3}, "[[1], [2]]", "line 1, column 7: more than 3 values"},
+        {{.maxDepth = 2}, "\n [[[1]]]", "line 2, column 4: nesting deeper than 2 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(JsonValue::parse(c.json, c.limits).error, c.error);
+    }
+    EXPECT_TRUE(JsonValue::parse(R"({"abcd": ["abcd", 1]})",
+                                 {.maxStringBytes = 4, .maxMembers = 2, .maxValues = 4})
+                    .value);
+}
+
+TEST(Json, QuotingAlwaysGivesValidJsonInValidUtf8) {
+    struct Case {
+        std::string text;
+        std::string quoted;
+    };
+    const Case cases[] = {
+        {"plain", R"("plain")"},
+        {"a\"b\\c\n\r\t", R"("a\"b\\c\n\r\t")"},
+        {std::string("nul\0x\x01\x7f", 7), R"("nul\u0000x\u0001\u007f")"},
+        {"\xC3\xA9", "\"\xC3\xA9\""},
+        {"bad \xFF\xFE end", "\"bad \xEF\xBF\xBD\xEF\xBF\xBD end\""},
+        {"cut \xE2\x82", "\"cut \xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quoted);
+        const std::string quoted = jsonQuote(c.text);
+        EXPECT_EQ(quoted, c.quoted);
+        EXPECT_TRUE(JsonValue::parse(quoted).value) << JsonValue::parse(quoted).error;
+    }
 }
 
 }  // namespace

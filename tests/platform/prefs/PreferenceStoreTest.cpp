@@ -6,7 +6,9 @@
 #include "platform/prefs/PreferenceStore.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -466,6 +468,81 @@ TEST_F(PrefsTest, FailedWriteIsLoggedAndTheValueKeptUntilAWriteSucceeds) {
     EXPECT_EQ(WEXITSTATUS(status), 0)
         << "3: no store, 4: error not logged with key and path, 5: value lost in memory, "
            "6: value not saved after the disk had room again";
+}
+
+TEST_F(PrefsTest, AnUnusableDatabaseLogsEverySetAsNotSaved) {
+    fs::create_directories(databasePath());  // a folder where the file should be
+    LogCapture capture;
+    auto store = openStore();
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(capture.contains(LogLevel::Error, "preferences will not be saved this run"));
+    for (int i = 0; i < 2; ++i) {
+        store->setInt("Coins", 5);
+        store->setString("Garage", "x");
+    }
+    size_t notSaved = 0;
+    for (const LogLine& line : capture.lines()) {
+        notSaved += line.level == LogLevel::Error &&
+                    line.text.find("cannot save '") != std::string::npos &&
+                    line.text.find("kept for this run only") != std::string::npos;
+    }
+    EXPECT_EQ(notSaved, 4u);
+    EXPECT_EQ(store->getInt("Coins"), 5);
+    EXPECT_TRUE(fs::is_directory(databasePath()));
+}
+
+// A read-only file system needs a mount of its own: a child process in a private mount
+// namespace mounts a small tmpfs over the data folder and makes it read-only. Skipped where the
+// test may not mount (no privilege, no user namespaces).
+TEST_F(PrefsTest, AReadOnlyDataFolderIsReadAsItIsAndSaysNothingWillBeSaved) {
+    fs::create_directories(dir_);
+    const int status = inChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+            return 77;
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=4m") != 0) {
+            return 77;
+        }
+        {
+            auto store = PreferenceStore::open(dir_).store;
+            if (!store) {
+                return 3;
+            }
+            store->setInt("Coins", 250);
+            store->setString("Garage", "1,0,0,0");
+        }
+        if (::mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            return 77;
+        }
+        LogCapture capture;
+        auto opened = PreferenceStore::open(dir_);
+        if (!opened.store) {
+            return 4;
+        }
+        PreferenceStore& store = *opened.store;
+        if (!store.readOnly() || store.getInt("Coins") != 250 ||
+            store.getString("Garage") != "1,0,0,0") {
+            return 5;
+        }
+        if (!capture.contains(LogLevel::Warning, "progress will not be saved this run")) {
+            return 6;
+        }
+        store.setInt("Coins", 300);
+        if (store.getInt("Coins") != 300 ||
+            !capture.contains(LogLevel::Error,
+                              "cannot save 'Coins': the data folder is read-only")) {
+            return 7;
+        }
+        return 0;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << "no permission to mount a read-only file system here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "3: no store, 4: the read-only folder was refused, 5: values not read, "
+           "6: no line saying progress will not be saved, 7: a set not logged as unsaved";
 }
 
 }  // namespace

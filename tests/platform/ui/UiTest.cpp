@@ -497,6 +497,41 @@ TEST_F(UiTest, RunnerPressIsRefusedLikeAClickAndReleaseAlwaysWorks) {
     EXPECT_FALSE(hold->pressing);
 }
 
+// Blocked input (a full-screen ad over the game): a pedal held by a finger or a key lets go,
+// a tap started before the block does not click after it, and the runner cannot click or press.
+TEST_F(UiTest, BlockedInputLetsGoOfHeldButtonsAndRefusesClicks) {
+    GameObject* canvas = makeCanvas();
+    GameObject* pedal = canvas->createChild("Race");
+    place(*pedal, {1700, 0}, {200, 300});
+    auto* byFinger = pedal->addComponent<HoldButton>();
+    auto* byKey = canvas->createChild("Left")->addComponent<HoldButton>();
+    byKey->keys = {"left"};
+    std::vector<std::string> clicks;
+    Button* play = button(*canvas, "Play", {100, 100}, {200, 100}, &clicks);
+    engine.input().queuePointer({PointerEvent::Kind::Down, {1800, 100}, 1});
+    engine.input().queuePointer({PointerEvent::Kind::Down, {150, 150}, 2});
+    engine.input().queueKeyDown(Key::Left);
+    engine.frame(Frame);
+    ASSERT_TRUE(byFinger->pressing);
+    ASSERT_TRUE(byKey->pressing);
+
+    engine.input().setBlocked(true);
+    engine.frame(Frame);
+    EXPECT_FALSE(byFinger->pressing);
+    EXPECT_FALSE(byKey->pressing);
+    std::string why;
+    EXPECT_FALSE(ui->click(play->gameObject(), why));
+    EXPECT_EQ(why, "a full-screen ad covers the screen");
+    EXPECT_FALSE(ui->press(*pedal, why));
+
+    engine.input().setBlocked(false);
+    engine.input().queuePointer({PointerEvent::Kind::Up, {150, 150}, 2});
+    engine.frame(Frame);
+    EXPECT_TRUE(clicks.empty()) << "the tap began before the block";
+    EXPECT_TRUE(byKey->pressing) << "the key is still held";
+    EXPECT_FALSE(byFinger->pressing);
+}
+
 TEST_F(UiTest, EnterClicksTheTopmostDefaultButton) {
     std::vector<std::string> clicks;
     GameObject* canvas = makeCanvas();

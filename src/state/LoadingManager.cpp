@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Text.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "state/PrefKeys.h"
 #include "state/SceneNames.h"
 

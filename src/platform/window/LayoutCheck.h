@@ -10,11 +10,13 @@
 //             the like-named lines of one panel (Line1 .. Line4), each at one font size;
 //   overlap   no text's letters (kept `textClearance` away) or button overlaps a button of the
 //             same or a higher canvas that is not its own, unless an opaque picture drawn
-//             between them covers the overlap (a dialog's panel over the screen behind it).
-//             Inactive siblings are shown one at a time, and so are the members of a subject's
+//             between them covers the overlap (a dialog's panel over the screen behind it); a
+//             dimming backdrop does not count, what lies under it still shows. Inactive
+//             siblings are shown one at a time, and so are the members of a subject's
 //             alternatives;
 //   covered   no text is partly covered by a picture drawn over it (one that covers the whole
-//             text hides it on purpose);
+//             text hides it on purpose, and a dialog's pictures may cover the texts behind its
+//             own full-screen backdrop);
 //   banner    on screens that show an ad banner, nothing interactive lies under the banner
 //             strips along the top and bottom edges;
 //   typed     a text written out letter by letter hangs from its top and never shrinks, so its

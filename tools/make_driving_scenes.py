@@ -24,6 +24,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import vehicles  # noqa: E402
+import world_landmarks  # noqa: E402
+import world_regions  # noqa: E402
 from vehicles import VEHICLES  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -450,11 +452,13 @@ class Map:
             along = yaw_towards(*reach)
             self.fords.append((x, z, along))
         g = self.terrain.grid
+        self.shaper = world_regions.Shaper(spec)
         for iz in range(n):
             for ix in range(n):
                 x, z = self.terrain.sample_position(ix, iz)
                 h = spec["base"] + spec["amplitude"] * fractal(x, z, spec["seed"], spec["frequency"])
                 h += 1.2 * fractal(x, z, spec["seed"] + 101, 0.04, 2)  # small bumps
+                h = self.shaper.height(x, z, h)
                 g[iz][ix] = self.valley(h, polyline_distance((x, z), self.river))
 
     def valley(self, natural, d):
@@ -664,6 +668,9 @@ def build_level(m, level, spec):
         waypoints.append(obj("W%d" % i, local([x, m.ground(x, z) + 0.5, z], spot)))
     children.append(obj("Route", components=[{"type": "LevelRoute"}], children=waypoints))
 
+    children.append(world_landmarks.landmark(m, level, spec["landmark"], spot))
+    start_kind = world_regions.world(m.spec)["ends"].get(level, ("meadow",))[0]
+    children.append(world_landmarks.start_marks(m, level, route, start_kind, spot))
     parking = obj("P%d" % level, spot, children=children)
     return start_obj, parking, length
 
@@ -682,9 +689,10 @@ def placeholder_level(m, level, at):
 def world_objects(m, routes, pads, rng):
     spec = m.spec
     half = spec["half"]
+    m.region_kinds = world_regions.region_grid(m, spec, world_regions.level_routes(spec))
     ground = obj("Ground", m.terrain.origin, components=[
         m.terrain.component(), {"type": "TerrainCollider", "fields": {"friction": 0.9}},
-        mesh("terrain", spec["grass"], "grass", texture_size=6)])
+        mesh("terrain", "#ffffff", "grass", texture_size=6), world_regions.paint(m, spec, routes, pads)])
 
     # The river: water over the whole course, a failure volume along each reach of deep water
     # (the first one is the scene's "Fail"), lighter water over the fords.
@@ -731,7 +739,7 @@ def world_objects(m, routes, pads, rng):
     def clear(p, gap):
         if max(abs(p[0]), abs(p[1])) > half - 12:
             return False
-        if polyline_distance(p, m.river) < 20:
+        if world_regions.wet(m, p, 0):
             return False
         if any(polyline_distance(p, r) < gap for r in routes):
             return False
@@ -763,8 +771,8 @@ def world_objects(m, routes, pads, rng):
                          components=[{"type": "CapsuleCollider", "fields": {"center": [0, 0.5, 0], "radius": 0.08,
                                                                              "height": 1}},
                                      mesh("tree", rng.choice(["#2f5a2a", "#3a6b2e", "#2b4f2f"]))]))
-    return [ground, river, obj("Fence", children=fence), obj("Rocks", children=rocks),
-            obj("Trees", children=trees)]
+    return [ground, river, *world_regions.lakes(m), obj("Fence", children=fence), obj("Rocks", children=rocks),
+            obj("Trees", children=trees), *world_regions.vegetation(m, spec, routes, pads, rng)]
 
 
 def environment():
@@ -791,6 +799,7 @@ def build_scene(spec):
     for n in sorted(levels):
         m.pad(*levels[n]["route"][0])
         m.pad(*levels[n]["route"][-1])
+    world_landmarks.place_all(m, levels)
 
     spawns, spots, lengths = [], [], {}
     for n in range(1, count + 1):
@@ -811,7 +820,8 @@ def build_scene(spec):
 
     rng = random.Random(spec["seed"])
     routes = [levels[n]["route"] for n in levels]
-    pads = [levels[n]["route"][0] for n in levels] + [levels[n]["route"][-1] for n in levels]
+    pads = [levels[n]["route"][0] for n in levels] + [levels[n]["route"][-1] for n in levels] + \
+        [levels[n]["landmark"][:2] for n in levels]
     world = world_objects(m, routes, pads, rng)
 
     first = levels[min(levels)]["route"]
@@ -914,7 +924,7 @@ CARRIER_MODE = {
     "placeholder": (-470, -470),
     "levels": {
         1: {"route": [(-300, -430), (-290, -330), (-330, -230), (-290, -130), (-340, -40), (-300, 60),
-                      (-360, 150), (-320, 230)], "checkpoints": [0.5]},
+                      (-360, 150)], "checkpoints": [0.5]},
         3: {"route": [(-450, -200), (-420, -100), (-450, 0), (-400, 100), (-440, 200), (-380, 300),
                       (-420, 400), (-360, 460)], "checkpoints": [0.5]},
         4: {"route": [(-160, -470), (-220, -380), (-160, -290), (-230, -200), (-170, -110), (-240, -20),

@@ -106,15 +106,7 @@ void gatherColliders(const GameObject& o, bool isRoot, std::vector<Collider*>& o
 
 Pose worldPose(const GameObject& object) {
     const Transform& t = object.transform();
-    Pose p{t.localPosition(), t.localRotation(), t.localScale()};
-    for (const GameObject* o = object.parent(); o; o = o->parent()) {
-        const Transform& pt = o->transform();
-        Vec3 s = pt.localScale();
-        p.position = pt.localRotation() * mul(p.position, s) + pt.localPosition();
-        p.rotation = pt.localRotation() * p.rotation;
-        p.scale = mul(p.scale, s);
-    }
-    return p;
+    return {t.position(), t.rotation(), t.lossyScale()};
 }
 
 // ---------------------------------------------------------------------------------------------

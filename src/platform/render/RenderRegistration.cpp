@@ -3,6 +3,7 @@
 #include "platform/render/Animation.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Environment.h"
+#include "platform/render/GroundPaint.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
@@ -15,6 +16,7 @@ namespace mudlark::platform {
 void registerRenderComponents(Registry& registry) {
     registry.add<Camera>("Camera");
     registry.add<MeshRenderer>("MeshRenderer");
+    registry.add<GroundPaint>("GroundPaint");
     registry.add<Light>("Light");
     registry.add<Environment>("Environment");
     registry.add<ParticleEmitter>("ParticleEmitter");

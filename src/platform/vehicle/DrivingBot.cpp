@@ -56,6 +56,29 @@ std::vector<Vec3> DrivingBot::routePoints() const {
     return points;
 }
 
+const std::vector<Vec3>& DrivingBot::cachedRoute() {
+    std::vector<const GameObject*> objects;
+    if (!waypoints.empty()) {
+        for (auto& w : waypoints)
+            if (GameObject* o = w.get())
+                objects.push_back(o);
+    } else if (GameObject* r = route.get()) {
+        for (auto& ch : r->children())
+            objects.push_back(ch.get());
+    } else {
+        return points;
+    }
+    uint64_t version = 0;
+    for (const GameObject* o : objects)
+        version = std::max(version, o->transform().chainVersion());
+    if (objects != routeObjects_ || version != routeVersion_) {
+        route_ = routePoints();
+        routeObjects_ = std::move(objects);
+        routeVersion_ = version;
+    }
+    return route_;
+}
+
 void DrivingBot::restart() {
     currentWaypoint = 0;
     finished = false;
@@ -103,7 +126,7 @@ void DrivingBot::onUpdate() {
     float dt = engine().time().deltaTime();
     if (!vc || dt <= 0)
         return;
-    std::vector<Vec3> pts = routePoints();
+    const std::vector<Vec3>& pts = cachedRoute();
     int n = int(pts.size());
     Transform& t = vc->transform();
     Vec3 pos = t.position();

@@ -13,6 +13,7 @@
 // bot lets go of every button it holds. `vehicle` empty: the controller on the bot's own object.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -50,6 +51,8 @@ public:
 
 private:
     VehicleController* controller() const;
+    // routePoints(), derived again only when a waypoint object is replaced or moves.
+    const std::vector<Vec3>& cachedRoute();
     void hold(const Ref<HoldButton>& button, bool down);
     void apply(VehicleController& vc, bool gas, bool brake, float steer);
     void letGo();
@@ -57,6 +60,9 @@ private:
     float stuckFor_ = 0;
     float reverseFor_ = 0;
     float flippedFor_ = 0;
+    std::vector<Vec3> route_;
+    std::vector<const GameObject*> routeObjects_;
+    uint64_t routeVersion_ = 0;
 };
 
 }  // namespace mudlark::platform

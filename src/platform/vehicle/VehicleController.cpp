@@ -27,8 +27,9 @@ std::span<const std::string_view> enumNames(DriveType) {
 namespace {
 
 constexpr float Gravity = 9.81f;
-constexpr float StandstillSpeed = 0.8f;  // m/s: below it the brake button reverses
-constexpr float HoldSpeed = 1.f;         // m/s: below it, with no gas, the brakes hold the vehicle
+constexpr float StandstillSpeed = 0.8f;   // m/s: below it the brake button reverses
+constexpr float HoldSpeed = 1.f;          // m/s: below it, with no gas, the brakes hold the vehicle
+constexpr float PushReleasesHold = 0.5f;  // m/s^2: an outside push along the vehicle above it
 
 // Casts the wheels' rays, skipping the vehicle's own body and anything without contact response.
 class WheelRaycaster : public btVehicleRaycaster {
@@ -357,8 +358,12 @@ void VehicleController::simulate(float dt) {
 
         int drivenCount = driveType == DriveType::All ? 4 : 2;
         float roll = rollingResistance * mass * Gravity / WheelCount;
+        // The forces game code added for this step (a boost) are on the chassis now; one
+        // that pushes along the vehicle takes it off the standstill hold, which would eat it.
+        const bool pushed =
+            std::fabs(float(chassis->getTotalForce().dot(forward))) > mass * PushReleasesHold;
         bool holding = throttle < 0.05f && !(reversing && brake > 0.05f) &&
-                       std::fabs(forwardSpeed) < HoldSpeed;
+                       std::fabs(forwardSpeed) < HoldSpeed && !pushed;
         float steerLimit = lerpf(maxSteerAngle, highSpeedSteerAngle,
                                  std::fabs(forwardSpeed) / std::max(maxSpeed, 1.f));
         steerAngle = steer * steerLimit;

@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Terrain.h"
+#include "platform/render/GroundPaint.h"
 #include "platform/window/SceneHelpers.h"
 #include "platform/window/SceneRenderer.h"
 #include "platform/window/TerrainMesh.h"
@@ -35,6 +36,17 @@ SceneRenderer::TerrainCache& SceneRenderer::terrainCache(const Terrain& terrain)
     mix(bits);
     mix(h.size());
     mix(terrain.flattenAt.size());
+    // The paint on the same object, if any: a new palette or painting rebuilds the chunks.
+    const GroundPaint* paint = enabledOn<GroundPaint>(terrain.gameObject());
+    mix(paint ? 1 + paint->palette.size() : 0);
+    if (paint) {
+        for (const std::string* text : {&paint->regions, &paint->wear}) {
+            mix(text->size());
+            const size_t step = std::max<size_t>(1, text->size() / 1024);
+            for (size_t i = 0; i < text->size(); i += step)
+                mix(uint64_t(uint8_t((*text)[i])));
+        }
+    }
     const size_t stride = std::max<size_t>(1, h.size() / 2048);
     for (size_t i = 0; i < h.size(); i += stride) {
         std::memcpy(&bits, &h[i], 4);
@@ -44,9 +56,9 @@ SceneRenderer::TerrainCache& SceneRenderer::terrainCache(const Terrain& terrain)
         cache.terrain = const_cast<Terrain*>(&terrain);
         cache.signature = sig;
         cache.chunks.clear();
-        std::vector<TerrainChunkData> fine = buildTerrainChunks(terrain, ChunkCells, 1);
-        std::vector<TerrainChunkData> mid = buildTerrainChunks(terrain, ChunkCells, 2);
-        std::vector<TerrainChunkData> coarse = buildTerrainChunks(terrain, ChunkCells, 4);
+        std::vector<TerrainChunkData> fine = buildTerrainChunks(terrain, ChunkCells, 1, paint);
+        std::vector<TerrainChunkData> mid = buildTerrainChunks(terrain, ChunkCells, 2, paint);
+        std::vector<TerrainChunkData> coarse = buildTerrainChunks(terrain, ChunkCells, 4, paint);
         for (size_t i = 0; i < fine.size(); ++i) {
             TerrainChunk chunk;
             chunk.lods[0] = GpuMesh::upload(gl, fine[i].mesh);

@@ -105,12 +105,13 @@ vec3 surface(vec3 n) {
 #ifdef TERRAIN
     vec2 uv = vWorld.xz * uTexScale;
     float slope = 1.0 - clamp(n.y, 0.0, 1.0);
-    // The vertex colour's red channel marks worn tracks (ground), set by the terrain's painter.
-    float dirt = max(smoothstep(0.12, 0.28, slope), 1.0 - vColor.r);
+    // The vertex colour tints the grass (its region); its alpha is how much grass shows, low on
+    // worn tracks.
+    float dirt = max(smoothstep(0.12, 0.28, slope), 1.0 - vColor.a);
     float stone = smoothstep(0.32, 0.5, slope);
     // Only the surfaces that show are read: most of a map is grass or track, not both.
     vec3 color = vec3(0.0);
-    if (dirt < 0.999) color = texture(uTex, uv).rgb * uColor.rgb;
+    if (dirt < 0.999) color = texture(uTex, uv).rgb * uColor.rgb * vColor.rgb;
     if (dirt > 0.001) color = mix(color, texture(uTexGround, uv * 1.3).rgb * vec3(0.56, 0.45, 0.33), dirt);
     if (stone > 0.001) {
         vec3 rock = texture(uTexRock, vec2(uv.x + uv.y, vWorld.y * uTexScale) * 0.7).rgb *

@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "platform/physics/Terrain.h"
+#include "platform/render/GroundPaint.h"
 
 namespace mudlark::platform::window {
 
-std::vector<TerrainChunkData> buildTerrainChunks(const Terrain& terrain, int chunkCells,
-                                                 int stride) {
+std::vector<TerrainChunkData> buildTerrainChunks(const Terrain& terrain, int chunkCells, int stride,
+                                                 const GroundPaint* paint) {
     std::vector<TerrainChunkData> out;
     const std::vector<float>& h = terrain.samples();
     const int w = terrain.width, d = terrain.depth;
@@ -34,6 +35,7 @@ std::vector<TerrainChunkData> buildTerrainChunks(const Terrain& terrain, int chu
         }
         return g;
     };
+    auto byte = [](float v) { return uint8_t(std::lround(255.f * std::clamp(v, 0.f, 1.f))); };
     const int size = std::max(4, chunkCells);
     const int st = std::clamp(stride, 1, size);
     for (int z0 = 0; z0 < d - 1; z0 += size)
@@ -53,9 +55,16 @@ std::vector<TerrainChunkData> buildTerrainChunks(const Terrain& terrain, int chu
             for (int z : zs)
                 for (int x : xs) {
                     const float lx = float(x) * cs, lz = float(z) * cs;
-                    const uint8_t g = uint8_t(std::lround(255.f * grassAt(lx, lz)));
-                    m.addVertex({lx, at(x, z), lz}, normalAt(x, z), float(x), float(z),
-                                VertexColor{g, 255, 255, 255});
+                    const size_t index = size_t(z) * size_t(w) + size_t(x);
+                    float grass = grassAt(lx, lz);
+                    VertexColor c;
+                    if (paint) {
+                        const Color tint = paint->tintAt(index);
+                        c = {byte(tint.r), byte(tint.g), byte(tint.b), 255};
+                        grass = std::min(grass, 1.f - paint->wearAt(index));
+                    }
+                    c.a = byte(grass);
+                    m.addVertex({lx, at(x, z), lz}, normalAt(x, z), float(x), float(z), c);
                 }
             for (int zi = 0; zi + 1 < int(zs.size()); ++zi)
                 for (int xi = 0; xi + 1 < cols; ++xi) {
@@ -70,7 +79,7 @@ std::vector<TerrainChunkData> buildTerrainChunks(const Terrain& terrain, int chu
                 const float drop = border ? 30.f : 2.f + 2.f * cs * float(st);
                 const Vec3 pa{float(ax) * cs, at(ax, az), float(az) * cs};
                 const Vec3 pb{float(bx) * cs, at(bx, bz), float(bz) * cs};
-                const VertexColor col{0, 200, 200, 255};
+                const VertexColor col{200, 200, 200, 0};
                 const uint32_t i0 = m.addVertex(pa, outward, 0, 0, col);
                 const uint32_t i1 = m.addVertex(pb, outward, 1, 0, col);
                 const uint32_t i2 = m.addVertex(pb - Vec3{0, drop, 0}, outward, 1, 1, col);

@@ -11,8 +11,9 @@
 #include "platform/window/MeshData.h"
 
 namespace mudlark::platform {
+class GroundPaint;
 class Terrain;
-}
+}  // namespace mudlark::platform
 
 namespace mudlark::platform::window {
 
@@ -23,8 +24,10 @@ struct TerrainChunkData {
 };
 
 // `step` samples apart (1 every sample, 2 every other one, ...): coarser chunks for far away.
-// The chunks of every step cover the same squares, in the same order.
+// The chunks of every step cover the same squares, in the same order. Vertex colours: the rgb
+// is the grass's tint (white, or the sample's region in `paint`), the alpha how much grass shows
+// (0 on worn tracks, from `paint` or round the terrain's flattened points).
 std::vector<TerrainChunkData> buildTerrainChunks(const Terrain& terrain, int chunkCells = 32,
-                                                 int step = 1);
+                                                 int step = 1, const GroundPaint* paint = nullptr);
 
 }  // namespace mudlark::platform::window

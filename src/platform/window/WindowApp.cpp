@@ -385,8 +385,11 @@ bool WindowSession::step() {
         s.quit = true;
     }
     SDL_GL_SwapWindow(s.window);
-    if (s.firstFrameMs < 0)
+    if (s.firstFrameMs < 0) {
         s.firstFrameMs = s.seconds(s.openedAt, SDL_GetPerformanceCounter()) * 1000.0;
+        log::info("window: first frame on screen " + std::to_string(int(s.firstFrameMs)) +
+                  " ms after the window opened");
+    }
     s.reapChildren();
     s.rememberQuality();
     if (s.engine.app().quitRequested())

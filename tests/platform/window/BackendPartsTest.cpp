@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Terrain.h"
+#include "platform/render/GroundPaint.h"
 #include "platform/window/AudioMixer.h"
 #include "platform/window/Font.h"
 #include "platform/window/GamepadKeys.h"
@@ -289,6 +290,45 @@ TEST(TerrainSurface, FollowsTheHeightFieldAndCoversItInChunks) {
             ++checked;
         }
     EXPECT_GE(checked, size_t(70 * 40));
+}
+
+// The paint: each sample's region tints its grass, worn samples and the flattened points show
+// the dirt (alpha), short or odd strings fall back to the first entry and to grass.
+TEST(TerrainSurface, TakesItsRegionTintsAndWearFromThePaint) {
+    auto engine = testing::makeEngine();
+    GameObject* o = engine->createObject("Ground");
+    auto* t = o->addComponent<Terrain>();
+    t->width = t->depth = 4;
+    t->cellSize = 10;
+    t->heights.assign(16, 0.f);
+    t->flattenAt = {{30, 0, 30}};
+    t->flattenRadius = 4;
+    auto* paint = o->addComponent<GroundPaint>();
+    paint->palette = {{1, 0, 0, 1}, {0, 0, 1, 1}};
+    paint->regions =
+        "ab?z"
+        "b";  // sample 2 and 3 are outside the palette, 5 on past the end
+    paint->wear = "09x";
+    const auto chunks = buildTerrainChunks(*t, 32, 1, paint);
+    ASSERT_EQ(chunks.size(), 1u);
+    const std::vector<Vertex>& v = chunks[0].mesh.vertices;
+    struct Case {
+        size_t sample;
+        uint8_t r, b, a;
+    };
+    for (const Case& c :
+         {Case{0, 255, 0, 255}, Case{1, 0, 255, 0}, Case{2, 255, 0, 255}, Case{3, 255, 0, 255},
+          Case{4, 0, 255, 255}, Case{5, 255, 0, 255}, Case{15, 255, 0, 0}}) {
+        SCOPED_TRACE(c.sample);
+        EXPECT_EQ(v[c.sample].r, c.r);
+        EXPECT_EQ(v[c.sample].b, c.b);
+        EXPECT_EQ(v[c.sample].a, c.a);
+    }
+    // Without paint the grass is white and the flattened point still worn.
+    const auto plain = buildTerrainChunks(*t, 32, 1);
+    EXPECT_EQ(plain[0].mesh.vertices[0].r, 255);
+    EXPECT_EQ(plain[0].mesh.vertices[0].a, 255);
+    EXPECT_EQ(plain[0].mesh.vertices[15].a, 0);
 }
 
 // --- particles ---

@@ -1,7 +1,9 @@
 #include "app/SceneLayout.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "gameplay/ControlHint.h"
 #include "gameplay/GameOver.h"
 #include "gameplay/HudCameraScript.h"
 #include "menus/CarChange.h"
@@ -31,6 +33,22 @@ constexpr int MostCash = 9'999'999;
 std::vector<std::string> cashValues() {
     return {menus::cashLabel(MostCash, menus::CashSuffixCapital),
             menus::cashLabel(MostCash, menus::CashSuffixSmall)};
+}
+
+// Every action bound to the bindable key whose name is longest.
+platform::KeyBindings longestKeys() {
+    platform::KeyBindings keys;
+    std::optional<platform::Key> longest;
+    for (int k = 0; k < int(platform::Key::Count); ++k) {
+        const auto key = platform::Key(k);
+        if (platform::KeyBindings::bindable(key) &&
+            (!longest || platform::keyLabel(key).size() > platform::keyLabel(*longest).size()))
+            longest = key;
+    }
+    if (longest)
+        for (int a = 0; a < int(platform::Action::Count); ++a)
+            keys.bind(platform::Action(a), *longest);
+    return keys;
 }
 
 void addValues(LayoutSubject& s, const Text* label, std::vector<std::string> values) {
@@ -106,6 +124,10 @@ void describe(LayoutSubject& s, platform::Component& c) {
             for (int level : {0, prefvalues::LastLevel})
                 captions.push_back(LoadingManager::captionFor(scene, level));
         addValues(s, m->loadingCaption.get(), std::move(captions));
+    } else if (auto* m = dynamic_cast<ControlHint*>(&c)) {
+        addValues(s, m->gameObject().getComponent<Text>(),
+                  {ControlHint::withKeys(m->desktop, platform::KeyBindings()),
+                   ControlHint::withKeys(m->desktop, longestKeys()), m->touch});
     } else if (auto* m = dynamic_cast<Typing1*>(&c)) {
         if (std::find(s.typed.begin(), s.typed.end(), typedLabel(m)) == s.typed.end())
             addTyped(s, m, {m->message});

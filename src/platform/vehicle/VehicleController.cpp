@@ -196,14 +196,24 @@ void VehicleController::readButtons() {
         fromButtons_ = false;
     } else {
         auto held = [](const Ref<HoldButton>& b) { return b && b->pressing ? 1.f : 0.f; };
+        // A gamepad's triggers and stick are analogue: while one is off its rest, its value is
+        // the target instead of the all-or-nothing button it also holds.
+        const Input& in = engine().input();
+        auto target = [&](const Ref<HoldButton>& b, Action a) {
+            return in.analog(a) > 0.f ? in.analog(a) : held(b);
+        };
         float dt = engine().time().deltaTime();
-        throttleInput = moveTowardsf(throttleInput, held(throttleButton), pedalSpeed * dt);
-        brakeInput = moveTowardsf(brakeInput, held(brakeButton), pedalSpeed * 1.6f * dt);
+        throttleInput =
+            moveTowardsf(throttleInput, target(throttleButton, Action::Throttle), pedalSpeed * dt);
+        brakeInput =
+            moveTowardsf(brakeInput, target(brakeButton, Action::Brake), pedalSpeed * 1.6f * dt);
         handbrakeInput = moveTowardsf(handbrakeInput, held(handbrakeButton), pedalSpeed * 2 * dt);
-        float target = held(rightButton) - held(leftButton);
-        bool returning = target == 0 || target * steerInput < 0;
+        const float stick = in.analog(Action::SteerRight) - in.analog(Action::SteerLeft);
+        float steerTarget = stick != 0.f ? stick : held(rightButton) - held(leftButton);
+        bool returning = steerTarget == 0 || steerTarget * steerInput < 0 ||
+                         std::fabs(steerTarget) < std::fabs(steerInput);
         steerInput =
-            moveTowardsf(steerInput, target, (returning ? steerReturnSpeed : steerSpeed) * dt);
+            moveTowardsf(steerInput, steerTarget, (returning ? steerReturnSpeed : steerSpeed) * dt);
         fromButtons_ = true;
     }
     throttleInput = clean(throttleInput, 0, 1);

@@ -27,7 +27,6 @@
 #include "platform/log/Log.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/window/AudioMixer.h"
-#include "platform/window/GamepadKeys.h"
 #include "platform/window/GlApi.h"
 #include "platform/window/Overlays.h"
 #include "platform/window/SceneRenderer.h"

@@ -17,8 +17,8 @@ namespace {
 
 RunResult playInWindow(const TempDir& data, const std::vector<std::string>& extra,
                        const std::string& script) {
-    std::vector<std::string> args = {"--data-dir", data.path(), "--size", "640x360", "--script",
-                                     "-"};
+    std::vector<std::string> args = {"--data-dir", data.path(), "--size",
+                                     "640x360",    "--script",  "-"};
     args.insert(args.end(), extra.begin(), extra.end());
     return runMudlark(args, script);
 }

@@ -67,6 +67,13 @@ void Transform::setPosition(Vec3 world) {
     touch();
 }
 
+void Transform::addWatchers(int64_t n) {
+    for (GameObject* o = &owner_; o; o = o->parent_) {
+        o->transform_.watchers_ += n;
+        assert(o->transform_.watchers_ >= 0 && "Transform::unwatch without a watch");
+    }
+}
+
 uint64_t Transform::chainVersion() const {
     uint64_t v = version_;
     for (GameObject* p = owner_.parent_; p; p = p->parent_)
@@ -219,7 +226,13 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     assert(self && "setParent: the object is not in a scene tree");
     if (!self)
         return;
+    // The watch counts of the subtree move with it.
+    const int64_t watched = transform_.watchers_;
+    for (GameObject* p = parent_; p && watched; p = p->parent_)
+        p->transform_.watchers_ -= watched;
     parent_ = newParent;
+    for (GameObject* p = parent_; p && watched; p = p->parent_)
+        p->transform_.watchers_ += watched;
     transform_.touch();
     if (newParent) {
         newParent->children_.push_back(std::move(self));

@@ -81,6 +81,14 @@ public:
     // that mirror poses (physics statics) skip the objects that did not move.
     uint64_t chainVersion() const;
 
+    // A system that mirrors the poses of objects that seldom move (physics statics) watches
+    // them: any change to a watched transform or to one of its parents advances
+    // watchedChangeCount(), so while that count stands still none of them has moved. Each
+    // watch() is paired with one unwatch() while the object lives.
+    void watch() { addWatchers(1); }
+    void unwatch() { addWatchers(-1); }
+    static uint64_t watchedChangeCount() { return watchedChanges_; }
+
 private:
     friend class GameObject;
 
@@ -93,8 +101,17 @@ private:
     };
     const World& world() const;
 
-    void touch() { version_ = ++lastVersion_; }
+    void touch() {
+        version_ = ++lastVersion_;
+        if (watchers_ > 0)
+            ++watchedChanges_;
+    }
+    // Adds `n` to the watch count of this transform and of every parent.
+    void addWatchers(int64_t n);
     static inline uint64_t lastVersion_ = 0;
+    static inline uint64_t watchedChanges_ = 0;
+    // Watched objects at or below this one.
+    int64_t watchers_ = 0;
     static constexpr uint64_t Stale = ~uint64_t(0);
     uint64_t version_ = 0;
     // The chain version `world_` was derived at; Stale before the first derivation.

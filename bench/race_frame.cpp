@@ -1,66 +1,268 @@
-// A career race as it is played: one simulated second of "Carrier Mode" (60 frames with physics
-// and every component of the scene) while the driving bot takes the level's route, through the
-// same on-screen buttons a player holds. The budget is 1,000 simulated seconds a wall second,
-// that is at most 1 ms an iteration.
+// A career race as it is played, in the real race scene with its static props.
+//
+//   BM_CareerRaceSecond/L: one simulated second of "Carrier Mode" at level L (60 frames with
+//     physics and every component of the scene) while the driving bot takes the level's route,
+//     through the same on-screen buttons a player holds. Counter sim_s_per_s: simulated seconds a
+//     wall second; budget at least 3,000 on one core.
+//   BM_RaceStepVsBullet/L: the same race, and in each frame one extra engine physics step
+//     (PhysicsWorld::onFixedStep: syncing transforms in, the wheels, Bullet, write-back, events)
+//     and one step of the same Bullet world alone, each timed. Counters engine_us, bullet_us and
+//     ratio; budget: a ratio of at most 1.15.
+//   BM_WholeProcessLevel/L: one `mudlark --headless` process from exec to exit playing level L
+//     with the bot until the result screen. Counter sim_s_per_s; budget at least 1,500.
+//   BM_HeadlessStart: one `mudlark --headless` process from exec to exit for a script that
+//     quits in the first frame. Budget: under 50 ms.
+// Each runs several repetitions: read the median and the spread (stddev, min, max).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "app/GameRegistry.h"
 #include "app/GameSetup.h"
 #include "gameplay/HudCameraScript.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/vehicle/DrivingBot.h"
+#include "state/SceneNames.h"
 
 using namespace mudlark;
 
 namespace {
 
-// Starts the race afresh and lets the bot drive; false when the scene does not load.
-bool startRace(platform::Engine& engine) {
-    if (!engine.loadSceneNow("Carrier Mode"))
-        return false;
-    for (int i = 0; i < 12; ++i)  // the controls and the clock are released 0.1 s in
-        engine.frame(1.0 / 60);
-    platform::GameObject* car = HudCameraScript::instance->playerCar();
-    auto* bot = car ? car->getComponent<platform::DrivingBot>() : nullptr;
-    if (!bot)
-        return false;
-    bot->setEnabled(true);
-    return true;
+using Clock = std::chrono::steady_clock;
+
+// The level's scene: levels 2 and 8 are raced in "Level 8".
+const char* sceneOf(int level) {
+    return level == 2 || level == 8 ? "Level 8" : "Carrier Mode";
+}
+
+struct Race {
+    platform::LogCapture quiet;
+    platform::Engine engine;
+    RunnerHooks hooks;
+    int level;
+
+    explicit Race(int level_) : level(level_) {
+        registerAllComponents();
+        engine.setCatalog(
+            std::make_unique<platform::SceneCatalog>(platform::SceneCatalog::defaultFolder()));
+        installServices(engine, hooks, true);
+        engine.prefs().setString("Mode", "CareerMode");
+        engine.prefs().setInt("Level", level);
+        engine.prefs().setInt("Vehicle", 1);
+        engine.prefs().setInt("Tutorial", 1);
+    }
+
+    // Starts the race afresh and lets the bot drive; false when the scene does not load.
+    bool start() {
+        if (!engine.loadSceneNow(sceneOf(level)))
+            return false;
+        for (int i = 0; i < 12; ++i)  // the controls and the clock are released 0.1 s in
+            engine.frame(1.0 / 60);
+        platform::GameObject* car =
+            HudCameraScript::instance ? HudCameraScript::instance->playerCar() : nullptr;
+        auto* bot = car ? car->getComponent<platform::DrivingBot>() : nullptr;
+        if (!bot)
+            return false;
+        bot->setEnabled(true);
+        return true;
+    }
+
+    // Once the race has ended, waits for the result screen it has asked for (a restart before
+    // that would race the pending switch), then starts again.
+    bool restartWhenOver() {
+        HudCameraScript* hud = HudCameraScript::instance.get();
+        if (hud && !hud->outcomeRecorded())
+            return true;
+        for (int i = 0; i < 600 && engine.activeSceneName() != scenes::GameOver; ++i)
+            engine.frame(1.0 / 60);
+        return start();
+    }
+};
+
+std::string selfFolder() {
+    return std::filesystem::canonical("/proc/self/exe").parent_path().string();
+}
+
+std::string freshDataDir() {
+    std::random_device rd;
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("mudlark-bench-" + std::to_string(rd()));
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+// Runs the game binary with `args`, the script on its stdin; returns its stdout ("" on failure).
+std::string runGame(const std::vector<std::string>& args, const std::string& script) {
+    const std::string exe = selfFolder() + "/mudlark";
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0)
+        return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        close(in[1]);
+        close(out[0]);
+        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+        for (auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    if (write(in[1], script.data(), script.size()) < 0) {
+    }
+    close(in[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+        text.append(buf, size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : std::string{};
+}
+
+// The simulated time of the last event line of a headless run's output.
+double lastEventTime(const std::string& out) {
+    const size_t at = out.rfind("\"time\":");
+    return at == std::string::npos ? 0 : std::atof(out.c_str() + at + 7);
 }
 
 }  // namespace
 
 static void BM_CareerRaceSecond(benchmark::State& state) {
-    registerAllComponents();
-    platform::LogCapture quiet;
-    platform::Engine engine;
-    engine.setCatalog(
-        std::make_unique<platform::SceneCatalog>(platform::SceneCatalog::defaultFolder()));
-    RunnerHooks hooks;
-    installServices(engine, hooks, true);
-    engine.prefs().setString("Mode", "CareerMode");
-    engine.prefs().setInt("Level", int(state.range(0)));
-    engine.prefs().setInt("Vehicle", 1);
-    engine.prefs().setInt("Tutorial", 1);
-    if (!startRace(engine)) {
+    Race race(int(state.range(0)));
+    if (!race.start()) {
         state.SkipWithError("the race does not start");
         return;
     }
     for (auto _ : state) {
         for (int i = 0; i < 60; ++i)
-            engine.frame(1.0 / 60);
-        HudCameraScript* hud = HudCameraScript::instance.get();
-        if (!hud || hud->outcomeRecorded()) {
-            state.PauseTiming();
-            startRace(engine);
-            state.ResumeTiming();
+            race.engine.frame(1.0 / 60);
+        state.PauseTiming();
+        const bool going = race.restartWhenOver();
+        state.ResumeTiming();
+        if (!going) {
+            state.SkipWithError("the race does not restart");
+            return;
         }
     }
-    state.SetItemsProcessed(state.iterations());
+    state.counters["sim_s_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CareerRaceSecond)->Arg(1)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CareerRaceSecond)
+    ->Arg(1)
+    ->Arg(14)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+static void BM_RaceStepVsBullet(benchmark::State& state) {
+    Race race(int(state.range(0)));
+    if (!race.start()) {
+        state.SkipWithError("the race does not start");
+        return;
+    }
+    auto* physics = platform::PhysicsWorld::of(race.engine);
+    double engineNs = 0, bulletNs = 0;
+    for (auto _ : state) {
+        race.engine.frame(1.0 / 60);
+        race.engine.time().setInFixedStep(true);
+        const auto t0 = Clock::now();
+        physics->onFixedStep(float(platform::Time::FixedStep));
+        const auto t1 = Clock::now();
+        physics->impl().world.stepSimulation(float(platform::Time::FixedStep), 0,
+                                             float(platform::Time::FixedStep));
+        const auto t2 = Clock::now();
+        race.engine.time().setInFixedStep(false);
+        engineNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
+        bulletNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(t2 - t1).count());
+        if (!race.restartWhenOver()) {
+            state.SkipWithError("the race does not restart");
+            return;
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["engine_us"] = engineNs / n / 1000;
+    state.counters["bullet_us"] = bulletNs / n / 1000;
+    state.counters["ratio"] = bulletNs > 0 ? engineNs / bulletNs : 0;
+}
+BENCHMARK(BM_RaceStepVsBullet)
+    ->Arg(1)
+    ->Arg(14)
+    ->Iterations(1200)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+
+static void BM_WholeProcessLevel(benchmark::State& state) {
+    const int level = int(state.range(0));
+    double simulated = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string dir = freshDataDir();
+        runGame({"--headless", "--data-dir", dir, "--script", "-"},
+                "pref set Mode \"CareerMode\"\npref set Level " + std::to_string(level) +
+                    "\npref set Vehicle 1\npref set Tutorial 1\nquit\n");
+        state.ResumeTiming();
+        const std::string out =
+            runGame({"--headless", "--data-dir", dir, "--scene", sceneOf(level), "--script", "-"},
+                    "wait 0.3\nbot on\nuntil scene \"Game Over\" 400\nquit\n");
+        state.PauseTiming();
+        std::filesystem::remove_all(dir);
+        if (out.empty()) {
+            state.SkipWithError("the level does not reach the result screen");
+            return;
+        }
+        simulated += lastEventTime(out);
+        state.ResumeTiming();
+    }
+    state.counters["sim_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WholeProcessLevel)
+    ->Arg(1)
+    ->Arg(14)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+static void BM_HeadlessStart(benchmark::State& state) {
+    const std::string dir = freshDataDir();
+    for (auto _ : state)
+        if (runGame({"--headless", "--data-dir", dir, "--script", "-"}, "quit\n").empty()) {
+            state.SkipWithError("the game does not start");
+            break;
+        }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_HeadlessStart)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    platform::log::setStderrEnabled(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

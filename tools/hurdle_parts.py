@@ -69,10 +69,18 @@ def hardle_controller(vehicle_name, hud="Race"):
         "ParticleWater": _ref(vehicle_name + "/ParticleWater"), "hudCanvas": _ref(hud)}}
 
 
+# The volumes the driving bot never swerves into.
+BOT_KEEP_OUT = ["Water", "Fail"]
+
+
 def add_to_vehicle(v, hud="Race"):
-    """Gives a player vehicle (a generator's vehicle dict) its hurdle handler and splash."""
+    """Gives a player vehicle (a generator's vehicle dict) its hurdle handler and splash, and
+    keeps its driving bot's detours out of deep water and failure volumes."""
     v["components"].append(hardle_controller(v["name"], hud))
     v.setdefault("children", []).append(splash())
+    for c in v["components"]:
+        if c["type"] == "DrivingBot":
+            c.setdefault("fields", {})["keepOut"] = BOT_KEEP_OUT
 
 
 # ---------------------------------------------------------------------------------------------

@@ -205,10 +205,13 @@ def action(target, component, operation):
     return {"target": target, "component": component, "operation": operation}
 
 
-def button(name, text, anchor, pos, size, color, on_click, active=True, text_size=40):
+def button(name, text, anchor, pos, size, color, on_click, active=True, text_size=40, leads=False):
+    """`leads`: the button that leads on, where keyboard and pad focus starts."""
+    fields = {"onClick": on_click}
+    if leads:
+        fields["defaultButton"] = True
     return obj(name, active=active, components=[
-        rect(anchor, pos, size), image(color),
-        {"type": "Button", "fields": {"onClick": on_click}}],
+        rect(anchor, pos, size), image(color), {"type": "Button", "fields": fields}],
         children=[label("Label", text, text_size, box=size)])
 
 
@@ -223,8 +226,16 @@ HUD = "Race"  # the race controller's object
 RACE = lambda op: action(HUD, "HudCameraScript", op)
 TUTORIAL = lambda op: action("Tutorial", "Tutorial", op)
 
-KEY_HINT = ("Gas: W or Up    Brake and reverse: S or Down    Steer: A D or Left Right    "
-            "Nitro: Space    Back: Esc")
+# The keys in use, filled in by ControlHint from the bindings of the Controls page.
+KEY_HINT = ("Gas: {throttle}    Brake and reverse: {brake}    Steer: {steer-left} / {steer-right}    "
+            "Nitro: {nitro}    Pause: {pause-game}    Reset: {reset-car}    Back: Esc")
+
+
+def hint(name, desktop, touch, size=40, color="#ffffff", pos=(0, 0), box=(600, 80)):
+    """A label naming the controls: the keys on a desktop, the on-screen controls on a phone."""
+    o = label(name, touch, size, color, pos, box)
+    o["components"].append({"type": "ControlHint", "fields": {"desktop": desktop, "touch": touch}})
+    return o
 
 
 def loading_overlay():
@@ -244,21 +255,22 @@ def loading_overlay():
             obj("Busy", components=[rect(pos=(0, -240), size=(300, 60))], children=pictures)])
 
 
-def indicator(name, text, pos, operation):
-    """A pointer at one control during the lesson; tapping it closes the step."""
+def indicator(name, desktop, touch, pos, operation):
+    """A pointer at one control during the lesson; tapping it (or its control's key, or Enter)
+    closes the step."""
     return obj(name, active=False, components=[
         rect((0.5, 0.5), pos, (420, 130)), image("#f2d23ce0"),
-        {"type": "Button", "fields": {"onClick": [TUTORIAL(operation)]}}],
-        children=[label("Label", text, 36, "#1a1408", box=(400, 120))])
+        {"type": "Button", "fields": {"onClick": [TUTORIAL(operation)], "defaultButton": True}}],
+        children=[hint("Label", desktop, touch, 36, "#1a1408", box=(400, 120))])
 
 
 def hud_canvas():
     controls = obj("Controls", components=[rect(stretch=True)], children=[
-        hold("Left", "<", (0, 0), (170, 270), (210, 210), "#ffffff60", ["left", "a"], active=False),
-        hold("Right", ">", (0, 0), (420, 270), (210, 210), "#ffffff60", ["right", "d"], active=False),
-        hold("Brake", "BRAKE", (1, 0), (-430, 250), (200, 180), "#e0404090", ["down", "s"], active=False),
-        hold("Race", "GAS", (1, 0), (-170, 290), (230, 270), "#40c04090", ["up", "w"], active=False),
-        hold("Nitro", "NITRO", (1, 0), (-170, 570), (190, 150), "#3c8cff90", ["space"], extra={
+        hold("Left", "<", (0, 0), (170, 270), (210, 210), "#ffffff60", ["steer-left"], active=False),
+        hold("Right", ">", (0, 0), (420, 270), (210, 210), "#ffffff60", ["steer-right"], active=False),
+        hold("Brake", "BRAKE", (1, 0), (-430, 250), (200, 180), "#e0404090", ["brake"], active=False),
+        hold("Race", "GAS", (1, 0), (-170, 290), (230, 270), "#40c04090", ["throttle"], active=False),
+        hold("Nitro", "NITRO", (1, 0), (-170, 570), (190, 150), "#3c8cff90", ["nitro"], extra={
             "type": "HoldButtonActions", "fields": {
                 "onPress": [RACE("NosDown")], "onRelease": [RACE("NosUp")]}}),
         obj("NitroBar", active=False, components=[rect((0, 1), (260, -70), (380, 40)), image("#00000080")],
@@ -281,27 +293,36 @@ def hud_canvas():
                            label("Sub", "Your vehicle is lost", 44, pos=(0, -70), box=(1000, 80))])
     pause = obj("PauseMenu", active=False, components=[rect(stretch=True), image("#000000b0")], children=[
         label("Title", "PAUSED", 110, "#e8b35a", pos=(0, 300), box=(1000, 150)),
-        button("Resume", "RESUME", (0.5, 0.5), (0, 120), (520, 120), "#40a040", [RACE("ResumeFun")]),
+        button("Resume", "RESUME", (0.5, 0.5), (0, 120), (520, 120), "#40a040", [RACE("ResumeFun")],
+               leads=True),
         button("Restart", "RESTART", (0.5, 0.5), (0, -20), (520, 120), "#c08020", [RACE("RestartFun")]),
         button("MainMenu", "MAIN MENU", (0.5, 0.5), (0, -160), (520, 120), "#804030", [RACE("MainMenuFun")]),
-        label("Keys", KEY_HINT, 30, "#d9cbb4", pos=(0, -330), box=(1800, 60)),
+        hint("Keys", KEY_HINT, "", 30, "#d9cbb4", pos=(0, -330), box=(1800, 60)),
     ])
     exit_dialog = obj("ExitDialoge", active=False, components=[rect(stretch=True), image("#000000b0")], children=[
         obj("Panel", components=[rect(size=(1000, 520)), image("#2b2118f0")], children=[
             label("Question", "Leave the race?", 72, "#e8b35a", pos=(0, 120), box=(900, 120)),
             label("Note", "Your progress in this level is lost.", 36, pos=(0, 20), box=(900, 60)),
             button("Yes", "YES", (0.5, 0.5), (-200, -130), (300, 120), "#804030", [RACE("ExitYes")]),
-            button("No", "NO", (0.5, 0.5), (200, -130), (300, 120), "#40a040", [RACE("ExitNO")]),
+            button("No", "NO", (0.5, 0.5), (200, -130), (300, 120), "#40a040", [RACE("ExitNO")],
+                   leads=True),
         ])])
     lesson = obj("TutorialObj", components=[rect(stretch=True)], children=[
         label("Welcome", "Learn the controls", 56, "#f2d23c", pos=(0, 150), box=(1200, 90)),
-        indicator("RaceIndicator", "Hold GAS to drive, BRAKE to stop. Tap here", (560, 0), "hideRaceIndicator"),
-        indicator("RightIndicator", "Steer with < and >. Tap here", (-560, -60), "hideRightIndicator"),
-        indicator("NitroIndicator", "NITRO boosts you. Tap here", (470, 130), "hideNitroIndicator"),
-        indicator("PauseIndicator", "Pause the race here. Tap here", (620, 320), "hidePauseIndicator"),
-        indicator("ResetIndicator", "Stuck? RESET puts you back. Tap here", (520, 320), "hideResetIndicator"),
-        indicator("TimerIndicator", "Reach the parking spot in time. Tap here", (0, 330), "timmerIndicator"),
-        indicator("NitroBarIndicator", "Collect nitro to fill this bar. Tap here", (-620, 330), "nitrobarIndicator"),
+        indicator("RaceIndicator", "Hold {throttle} to drive, {brake} to stop. Enter: next",
+                  "Hold GAS to drive, BRAKE to stop. Tap here", (560, 0), "hideRaceIndicator"),
+        indicator("RightIndicator", "Steer with {steer-left} and {steer-right}. Enter: next",
+                  "Steer with < and >. Tap here", (-560, -60), "hideRightIndicator"),
+        indicator("NitroIndicator", "{nitro} fires the NITRO. Enter: next",
+                  "NITRO boosts you. Tap here", (470, 130), "hideNitroIndicator"),
+        indicator("PauseIndicator", "{pause-game} pauses the race. Enter: next",
+                  "Pause the race here. Tap here", (620, 320), "hidePauseIndicator"),
+        indicator("ResetIndicator", "Stuck? {reset-car} puts you back. Enter: next",
+                  "Stuck? RESET puts you back. Tap here", (520, 320), "hideResetIndicator"),
+        indicator("TimerIndicator", "Reach the parking spot in time. Enter: next",
+                  "Reach the parking spot in time. Tap here", (0, 330), "timmerIndicator"),
+        indicator("NitroBarIndicator", "Collect nitro to fill this bar. Enter: next",
+                  "Collect nitro to fill this bar. Tap here", (-620, 330), "nitrobarIndicator"),
     ])
     return obj("Canvas", components=[{"type": "Canvas"}], children=[
         timer, controls, completed, failed,
@@ -324,7 +345,21 @@ def tutorial_object():
             "_pauseBtnIndicator": ref(l + "PauseIndicator"), "_reset": ref(c + "Reset"),
             "_resetIndicator": ref(l + "ResetIndicator"), "_nitrobar": ref(c + "NitroBar"),
             "_nitrobarIndicator": ref(l + "NitroBarIndicator"), "_timmer": ref("Canvas/Timer"),
-            "_timmerIndicator": ref(l + "TimerIndicator"), "_audioSource": ref("Tutorial")}}])
+            "_timmerIndicator": ref(l + "TimerIndicator"), "_audioSource": ref("Tutorial")}},
+        {"type": "TutorialKeys", "fields": {
+            "steps": [ref(l + name) for name, _ in LESSON_KEYS],
+            "actions": [actions for _, actions in LESSON_KEYS]}}])
+
+
+# The lesson's steps and the controls that close them from a keyboard or pad, in step order.
+LESSON_KEYS = [("RaceIndicator", "throttle brake"), ("RightIndicator", "steer-left steer-right"),
+               ("NitroIndicator", "nitro"), ("PauseIndicator", "pause-game"),
+               ("ResetIndicator", "reset-car"), ("TimerIndicator", ""), ("NitroBarIndicator", "")]
+
+
+def race_keys():
+    """Pause, reset and the pause on focus loss from the keyboard and pad."""
+    return obj("RaceKeys", components=[{"type": "RaceKeys"}])
 
 
 def ad_front():
@@ -868,7 +903,7 @@ def build_scene(spec):
         "NosParticle": ref("NosParticle")}}])
 
     objects = [
-        ad_front(), environment(), race, tutorial_object(),
+        ad_front(), environment(), race, tutorial_object(), race_keys(),
         obj("Music", components=[{"type": "AudioSource", "fields": {"clip": "music", "loop": True, "volume": 0.5}}]),
         obj("Sound", components=[{"type": "AudioSource", "fields": {"clip": "engine", "loop": True, "volume": 0.4}}]),
         camera, *others,
@@ -983,7 +1018,8 @@ def game_over_scene():
             label("Time", " 0 Sec", 64, "#ffffff", pos=(200, -60), box=(400, 90))]),
         button("Restart", "RESTART", (0.5, 0), (-420, 170), (360, 130), "#c08020", result("Restart")),
         button("Home", "MAIN MENU", (0.5, 0), (0, 170), (360, 130), "#804030", result("MainMenu")),
-        button("Next", "NEXT", (0.5, 0), (420, 170), (360, 130), "#40a040", result("NextButton"), active=False),
+        button("Next", "NEXT", (0.5, 0), (420, 170), (360, 130), "#40a040", result("NextButton"), active=False,
+               leads=True),
         obj("RateUs", active=False, components=[rect(stretch=True), image("#000000b0")], children=[
             obj("Panel", components=[rect(size=(1000, 480)), image("#2b2118f0")], children=[
                 label("Question", "Enjoying Mudlark?", 72, "#e8b35a", pos=(0, 130), box=(900, 110)),

@@ -88,8 +88,9 @@ def build():
     bind(canvas, "PauseMenu/Restart", "RestartFun")
     bind(canvas, "PauseMenu/MainMenu", "MainMenuFun")
     # No clock in free mode: the timer and its lesson step say so.
-    find(canvas, "TutorialObj/TimerIndicator/Label")["components"][1]["fields"]["text"] = \
-        "No clock here: roam freely. Tap here"
+    timer_hint = find(canvas, "TutorialObj/TimerIndicator/Label")["components"]
+    timer_hint[1]["fields"]["text"] = timer_hint[2]["fields"]["touch"] = "No clock here: roam freely. Tap here"
+    timer_hint[2]["fields"]["desktop"] = "No clock here: roam freely. Enter: next"
     find(canvas, "Completed")["active"] = False
     find(canvas, "Failed")["active"] = False
     canvas["children"] = [c for c in canvas["children"] if c["name"] != "ExitDialoge"]
@@ -116,7 +117,7 @@ def build():
         {"type": "Camera", "fields": {"fieldOfView": 60, "far": 900, "depth": 1}},
         {"type": "CameraController", "fields": {"distance": 8.0, "height": 3.0}}])
     objects = [
-        d.ad_front(), d.environment(), free, race, d.tutorial_object(),
+        d.ad_front(), d.environment(), free, race, d.tutorial_object(), d.race_keys(),
         d.obj("Music", components=[{"type": "AudioSource", "fields": {"clip": "music", "loop": True, "volume": 0.5}}]),
         d.obj("Sound", components=[{"type": "AudioSource", "fields": {"clip": "engine", "loop": True, "volume": 0.4}}]),
         camera, smooth,

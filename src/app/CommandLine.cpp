@@ -13,7 +13,9 @@ std::string usageText() {
            "options:\n"
            "  --data-dir DIR           where preferences and cached files live\n"
            "  --settings FILE          settings merged over config/settings.json\n"
-           "  --script FILE|-          headless: the automation script (- reads stdin)\n"
+           "  --script FILE|-          the automation script (- reads stdin); in a window on\n"
+           "                           real time, headless on the virtual clock\n"
+           "  --bot                    the driving bot at the wheel in every race\n"
            "  --platform desktop|android\n"
            "  --seed N                 seed of the game's random numbers\n"
            "  --scene NAME             start at this scene instead of the splash\n"
@@ -100,6 +102,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             }
             line.width = w;
             line.height = h;
+        } else if (a == "--bot") {
+            line.bot = true;
         } else if (a == "--fullscreen") {
             line.fullscreen = true;
         } else if (a == "--screenshot-after") {
@@ -123,8 +127,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         r.error = "mudlark: choose one of --headless, --demo and --check-scenes";
         return r;
     }
-    if (!line.scriptFile.empty() && line.mode != CommandLine::Mode::Headless) {
-        r.error = "mudlark: --script needs --headless";
+    if (!line.scriptFile.empty() && line.mode != CommandLine::Mode::Headless &&
+        line.mode != CommandLine::Mode::Window) {
+        r.error =
+            "mudlark: --script runs headless or in a window, not with --demo or --check-scenes";
         return r;
     }
     r.line = line;

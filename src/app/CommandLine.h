@@ -16,6 +16,7 @@ struct CommandLine {
     std::string platform = "desktop";
     std::optional<unsigned long long> seed;
     std::string scene;
+    bool bot = false;  // the driving bot at the wheel in every race
     int loadFrames = 3;
     // Window options.
     int width = 1280, height = 720;

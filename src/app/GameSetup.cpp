@@ -1,11 +1,15 @@
 #include "app/GameSetup.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/GameRegistry.h"
+#include "app/RefPath.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/scene/Registry.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace mudlark {
 
@@ -39,6 +43,9 @@ GameSession createGameSession(const CommandLine& line, bool headless) {
     std::error_code ec;
     std::filesystem::create_directories(persistent, ec);
     engine->app().setPersistentDataPath(persistent);
+    std::string bindingsError;
+    if (!engine->input().bindings().load(KeyBindings::fileIn(dataDir), bindingsError))
+        log::warning("controls: " + bindingsError);
     engine->app().setPlatform(line.platform == "android" ? PlatformKind::Android
                                                          : PlatformKind::Desktop);
     if (line.seed)
@@ -53,6 +60,25 @@ GameSession createGameSession(const CommandLine& line, bool headless) {
     installServices(*engine, session.hooks, headless);
     session.engine = std::move(engine);
     return session;
+}
+
+GameObject* findPlayerVehicle(Engine& engine, std::string& error) {
+    int vehicle = engine.prefs().getInt("Vehicle");
+    if (Registry::global().find("HudCameraScript") &&
+        findLiveComponent(engine, "HudCameraScript")) {
+        std::string ref = "HudCameraScript.Cars[" + std::to_string(std::max(0, vehicle - 1)) + "]";
+        auto r = resolveRef(engine, ref, error);
+        if (r && r->value.isObject() && r->value.asObject())
+            return r->value.asObject();
+        if (r && r->value.isComponent() && r->value.asComponent())
+            return &r->value.asComponent()->gameObject();
+        return nullptr;
+    }
+    // Scenes without a race controller: the first active vehicle.
+    if (auto* vc = engine.findObjectOfType<VehicleController>())
+        return &vc->gameObject();
+    error = "no player's vehicle in the scene '" + engine.activeSceneName() + "'";
+    return nullptr;
 }
 
 }  // namespace mudlark

@@ -27,6 +27,8 @@ struct RunnerHooks {
     std::function<bool(bool ready, std::string& why)> adInterstitial;
     std::function<void(bool online)> net;
     std::function<bool(float& volume, std::string& why)> volume;
+    // A picture of the window; missing headless.
+    std::function<bool(const std::string& path, std::string& why)> screenshot;
 };
 
 struct GameSession {
@@ -46,6 +48,10 @@ GameSession createGameSession(const CommandLine& line, bool headless);
 // Adds the engine services (physics, user interface, tweens, audio, downloads, ads) and fills
 // the runner's hooks for them.
 void installServices(platform::Engine& engine, RunnerHooks& hooks, bool headless);
+
+// The player's vehicle of the active scene (in a race `HudCameraScript.Cars` entry "Vehicle" - 1,
+// else the first vehicle), or null with `error` set.
+platform::GameObject* findPlayerVehicle(platform::Engine& engine, std::string& error);
 
 // The scene a run starts in.
 inline constexpr const char* FirstScene = "Splash";

@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/input/Gamepad.h"
 #include "platform/input/Input.h"
 
 namespace mudlark {
@@ -76,7 +77,11 @@ const std::map<std::string, Shape>& shapes() {
         {"click", {"a", "click PATH"}},
         {"press", {"a", "press PATH"}},
         {"release", {"a", "release PATH"}},
-        {"key", {"w", "key NAME"}},
+        {"key", {"w?w", "key NAME [down|up]"}},
+        {"pad", {"w?n", "pad CONTROL [VALUE]"}},
+        {"focus", {"w", "focus lost|back"}},
+        {"screenshot", {"a", "screenshot FILE"}},
+        {"expect focus", {"a", "expect focus PATH"}},
         {"enter", {"a?a", "enter TAG [NAME]"}},
         {"collide", {"a", "collide TAG"}},
         {"bot", {"w", "bot on|off"}},
@@ -127,6 +132,7 @@ const std::map<std::string, std::vector<std::string>>& wordChoices() {
         {"ad rewarded", {"complete", "skip", "none"}},
         {"ad interstitial", {"ready", "none"}},
         {"net", {"online", "offline"}},
+        {"focus", {"lost", "back"}},
     };
     return c;
 }
@@ -188,6 +194,22 @@ ScriptParse parseScript(const std::string& text, const std::string& label) {
         }
         if (line.command == "key" && !platform::keyFromName(line.args[0].text))
             return fail("unknown key '" + line.args[0].text + "'");
+        if (line.command == "key" && line.args.size() > 1 && line.args[1].text != "down" &&
+            line.args[1].text != "up")
+            return fail("expected '" + std::string(shape.usage) + "'");
+        if (line.command == "pad") {
+            // A control without a value is a button's tap; sticks and triggers need one.
+            const std::string& control = line.args[0].text;
+            const bool axis =
+                control == "lx" || control == "ly" || control == "lt" || control == "rt";
+            platform::GamepadState probe;
+            const float v =
+                line.args.size() > 1 ? std::strtof(line.args[1].text.c_str(), nullptr) : 1.f;
+            if ((axis && line.args.size() < 2) || !probe.set(control, v))
+                return fail(
+                    "expected 'pad CONTROL [VALUE]': a, b, y, start, rb, up, down, left, "
+                    "right (1 or 0), lx, ly (-1..1), lt, rt (0..1)");
+        }
         if (line.command == "call" && line.args[0].text.find('.') == std::string::npos)
             return fail("expected 'call CLASS.OPERATION [INT]'");
         result.lines.push_back(std::move(line));

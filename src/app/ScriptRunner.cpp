@@ -7,6 +7,8 @@
 #include "platform/log/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/Registry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace mudlark {
@@ -14,6 +16,12 @@ namespace mudlark {
 using namespace platform;
 
 namespace {
+
+// "/Canvas/Menu/Play" and "Canvas/Menu/Play" name the same object.
+bool samePath(const std::string& have, const std::string& want) {
+    auto bare = [](const std::string& p) { return p.empty() || p[0] != '/' ? p : p.substr(1); };
+    return bare(have) == bare(want);
+}
 
 std::string jsonLine(Engine& engine, std::string_view event, const Events::Fields& fields) {
     double t = std::round(engine.time().realTime() * 1e6) / 1e6;
@@ -58,9 +66,18 @@ EventPrinter::~EventPrinter() {
 ScriptRunner::ScriptRunner(GameSession& session, std::FILE* err)
     : session_(session), engine_(*session.engine), err_(err) {}
 
+void ScriptRunner::runInWindow(std::function<bool()> step) {
+    windowStep_ = std::move(step);
+}
+
 void ScriptRunner::runFrames(long n) {
     for (long i = 0; i < n && !quit_; ++i) {
-        engine_.frame(FrameSeconds);
+        if (windowStep_) {
+            if (!windowStep_())
+                quit_ = true;
+        } else {
+            engine_.frame(FrameSeconds);
+        }
         if (engine_.app().quitRequested())
             quit_ = true;
     }
@@ -110,23 +127,30 @@ GameObject* ScriptRunner::resolvePath(const std::string& path, std::string& erro
     return o;
 }
 
-GameObject* ScriptRunner::playerVehicle(std::string& error) {
-    int vehicle = engine_.prefs().getInt("Vehicle");
-    if (Registry::global().find("HudCameraScript") &&
-        findLiveComponent(engine_, "HudCameraScript")) {
-        std::string ref = "HudCameraScript.Cars[" + std::to_string(std::max(0, vehicle - 1)) + "]";
-        auto r = resolveRef(engine_, ref, error);
-        if (r && r->value.isObject() && r->value.asObject())
-            return r->value.asObject();
-        if (r && r->value.isComponent() && r->value.asComponent())
-            return &r->value.asComponent()->gameObject();
-        return nullptr;
+bool ScriptRunner::runPad(const ScriptLine& line) {
+    const std::string& control = line.args[0].text;
+    auto apply = [&] {
+        padMapper_.update(
+            pad_,
+            [&](Key k, bool down) {
+                if (down)
+                    engine_.input().queueKeyDown(k, InputDevice::Gamepad);
+                else
+                    engine_.input().queueKeyUp(k, InputDevice::Gamepad);
+            },
+            [&](Action a, float v) { engine_.input().queueAnalog(a, v); });
+    };
+    if (line.args.size() > 1) {
+        pad_.set(control, std::stof(line.args[1].text));
+        apply();
+        return true;
     }
-    // Scenes without a race controller: the first active vehicle.
-    if (auto* vc = engine_.findObjectOfType<VehicleController>())
-        return &vc->gameObject();
-    error = "no player's vehicle in the scene '" + engine_.activeSceneName() + "'";
-    return nullptr;
+    // A tap: down and up again, both taking effect in the next frame.
+    pad_.set(control, 1.f);
+    apply();
+    pad_.set(control, 0.f);
+    apply();
+    return true;
 }
 
 bool ScriptRunner::step(const ScriptLine& line) {
@@ -136,7 +160,13 @@ bool ScriptRunner::step(const ScriptLine& line) {
     std::string error;
 
     if (cmd == "wait") {
-        runFrames(std::lround(std::stod(arg(0)) / FrameSeconds));
+        if (!windowStep_) {
+            runFrames(std::lround(std::stod(arg(0)) / FrameSeconds));
+            return true;
+        }
+        const double until = engine_.time().realTime() + std::stod(arg(0));
+        while (!quit_ && engine_.time().realTime() < until)
+            runFrames(1);
         return true;
     }
     if (cmd == "frames") {
@@ -146,11 +176,14 @@ bool ScriptRunner::step(const ScriptLine& line) {
     if (cmd == "until scene") {
         double limit = line.args.size() > 1 ? std::stod(arg(1)) : 30.0;
         long frames = std::lround(limit / FrameSeconds);
-        for (long i = 0; i <= frames && !quit_; ++i) {
+        const double until = engine_.time().realTime() + limit;
+        for (long i = 0; !quit_; ++i) {
             if (engine_.activeSceneName() == arg(0))
                 return true;
-            if (i < frames)
-                runFrames(1);
+            const bool over = windowStep_ ? engine_.time().realTime() >= until : i >= frames;
+            if (over)
+                break;
+            runFrames(1);
         }
         return failLine(line, "the scene is still '" + engine_.activeSceneName() + "' after " +
                                   formatNumber(limit) + " s");
@@ -217,14 +250,38 @@ bool ScriptRunner::step(const ScriptLine& line) {
     }
     if (cmd == "key") {
         auto key = keyFromName(arg(0));
-        engine_.input().queueKeyDown(*key);
-        engine_.input().queueKeyUp(*key);
+        const bool tap = line.args.size() < 2;
+        if (tap || arg(1) == "down")
+            engine_.input().queueKeyDown(*key);
+        if (tap || arg(1) == "up")
+            engine_.input().queueKeyUp(*key);
+        return true;
+    }
+    if (cmd == "pad")
+        return runPad(line);
+    if (cmd == "focus") {
+        engine_.app().setWindowFocused(arg(0) == "back");
+        return true;
+    }
+    if (cmd == "screenshot") {
+        if (!session_.hooks.screenshot)
+            return failLine(line, "no window to take a picture of (a headless run)");
+        if (!session_.hooks.screenshot(arg(0), error))
+            return failLine(line, error);
+        return true;
+    }
+    if (cmd == "expect focus") {
+        auto* focus = engine_.service<UiFocus>();
+        Button* b = focus ? focus->focused() : nullptr;
+        const std::string have = b ? b->gameObject().path() : "none";
+        if (arg(0) == "none" ? b != nullptr : (!b || !samePath(have, arg(0))))
+            return failLine(line, "the focus is on " + have);
         return true;
     }
     if (cmd == "enter") {
         if (!session_.hooks.enter)
             return failLine(line, "physics is not available in this build");
-        GameObject* vehicle = playerVehicle(error);
+        GameObject* vehicle = findPlayerVehicle(engine_, error);
         if (!vehicle)
             return failLine(line, error);
         if (!session_.hooks.enter(*vehicle, arg(0), line.args.size() > 1 ? arg(1) : "", error))
@@ -234,7 +291,7 @@ bool ScriptRunner::step(const ScriptLine& line) {
     if (cmd == "collide") {
         if (!session_.hooks.collide)
             return failLine(line, "physics is not available in this build");
-        GameObject* vehicle = playerVehicle(error);
+        GameObject* vehicle = findPlayerVehicle(engine_, error);
         if (!vehicle)
             return failLine(line, error);
         if (!session_.hooks.collide(*vehicle, arg(0), error))
@@ -244,7 +301,7 @@ bool ScriptRunner::step(const ScriptLine& line) {
     if (cmd == "bot") {
         if (!session_.hooks.bot)
             return failLine(line, "the driving bot is not available in this build");
-        GameObject* vehicle = playerVehicle(error);
+        GameObject* vehicle = findPlayerVehicle(engine_, error);
         if (!vehicle)
             return failLine(line, error);
         if (!session_.hooks.bot(*vehicle, arg(0) == "on", error))

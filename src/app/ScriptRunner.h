@@ -1,5 +1,9 @@
-// Runs an automation script against a live engine in headless mode, and prints the event
-// stream as JSON lines.
+// Runs an automation script against a live engine, headless or in a window, and prints the
+// event stream as JSON lines.
+//
+// Headless, each frame is 1/60 s of virtual time and `wait S` is S*60 frames. In a window the
+// frames are the window's own (events, a frame of the real time passed, the picture shown) and
+// `wait S` and `until scene` count the real seconds that pass.
 #pragma once
 
 #include <cstdio>
@@ -7,6 +11,7 @@
 
 #include "app/GameSetup.h"
 #include "app/Script.h"
+#include "platform/input/Gamepad.h"
 #include "platform/log/Log.h"
 
 namespace mudlark {
@@ -32,6 +37,10 @@ class ScriptRunner {
 public:
     ScriptRunner(GameSession& session, std::FILE* err);
 
+    // Runs the frames through `step` (false once the window has closed) on real time, instead
+    // of headless frames.
+    void runInWindow(std::function<bool()> step);
+
     // Runs every line; returns 0 when every line held, 1 otherwise.
     int run(const std::vector<ScriptLine>& lines);
     // Runs frames until the game quits (a run without a script).
@@ -44,11 +53,14 @@ private:
     void runFrames(long n);
     bool failLine(const ScriptLine& line, const std::string& what);
     platform::GameObject* resolvePath(const std::string& path, std::string& error);
-    platform::GameObject* playerVehicle(std::string& error);
+    bool runPad(const ScriptLine& line);
 
     GameSession& session_;
     platform::Engine& engine_;
     std::FILE* err_;
+    std::function<bool()> windowStep_;
+    platform::GamepadState pad_;
+    platform::GamepadMapper padMapper_;
     bool quit_ = false;
     bool failed_ = false;
 };

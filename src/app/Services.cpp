@@ -11,6 +11,7 @@
 #include "platform/net/HttpService.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/DrivingBot.h"
 #include "platform/vehicle/VehicleController.h"
@@ -77,6 +78,7 @@ void installServices(platform::Engine& engine, RunnerHooks& hooks, bool headless
         return true;
     };
     auto& ui = engine.addService(std::make_unique<UiSystem>(engine));
+    engine.addService(std::make_unique<UiFocus>(engine, ui));
     hooks.click = [&ui](GameObject& o, std::string& why) { return ui.click(o, why); };
     hooks.press = [&ui](GameObject& o, bool down, std::string& why) {
         return down ? ui.press(o, why) : ui.release(o, why);

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
+#include "app/BotAtTheWheel.h"
 #include "app/CommandLine.h"
 #include "app/Demo.h"
 #include "app/GameRegistry.h"
@@ -17,6 +19,7 @@
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/window/WindowApp.h"
+#include "platform/window/WindowSession.h"
 
 using namespace mudlark;
 using mudlark::platform::Engine;
@@ -89,6 +92,8 @@ int runHeadless(const CommandLine& line, const std::string& scriptText, const st
         return 2;
     }
     Engine& engine = *session.engine;
+    if (line.bot)
+        engine.addService(std::make_unique<BotAtTheWheel>(engine, session.hooks));
     EventPrinter printer(engine, stdout);
     printer.replayLog(early);
     if (!session.startupToast.empty())
@@ -115,6 +120,69 @@ int runHeadless(const CommandLine& line, const std::string& scriptText, const st
 std::string scratchDataDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "mudlark-demo-XXXXXX").string();
     return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+// A window run, driven by `script` when the command line names one (the same lines and events
+// as headless, on real time).
+int runWindow(const CommandLine& line, const ScriptParse& script) {
+    if (!platform::displayAvailable()) {
+        std::fprintf(stderr,
+                     "mudlark: no display to open a window on; try 'mudlark --headless' or "
+                     "'mudlark --demo'\n");
+        return 1;
+    }
+    const bool scripted = !line.scriptFile.empty();
+    if (scripted)
+        platform::log::setStderrEnabled(false);
+    GameSession session = createGameSession(line, false);
+    if (!session.engine) {
+        std::fprintf(stderr, "%s\n", session.error.c_str());
+        return 1;
+    }
+    Engine& engine = *session.engine;
+    if (line.bot)
+        engine.addService(std::make_unique<BotAtTheWheel>(engine, session.hooks));
+    std::optional<EventPrinter> printer;
+    if (scripted)
+        printer.emplace(engine, stdout);
+    // Shown once the window is up (the toast waits for it).
+    if (!session.startupToast.empty())
+        engine.app().showToast(session.startupToast);
+    std::string first = line.scene.empty() ? FirstScene : line.scene;
+    if (!engine.catalog().has(first)) {
+        std::fprintf(stderr, "mudlark: no scene named '%s' in %s\n", first.c_str(),
+                     engine.catalog().folder().c_str());
+        return 2;
+    }
+    if (!engine.loadSceneNow(first)) {
+        std::fprintf(stderr, "mudlark: the scene '%s' does not load\n", first.c_str());
+        return 1;
+    }
+    platform::WindowOptions options;
+    options.width = line.width;
+    options.height = line.height;
+    options.fullscreen = line.fullscreen;
+    options.screenshotAfter = line.screenshotAfter;
+    options.screenshotFile = line.screenshotFile;
+    options.screenshotFolder = engine.app().dataDirectory();
+    platform::WindowSession window(engine, options);
+    std::string error;
+    if (!window.open(error)) {
+        std::fprintf(stderr, "mudlark: %s\n", error.c_str());
+        return 1;
+    }
+    platform::log::info("window: " + window.describeContext());
+    if (!scripted)
+        return window.run();
+    session.hooks.screenshot = [&window](const std::string& path, std::string& why) {
+        if (window.saveScreenshot(path))
+            return true;
+        why = "cannot write the picture to '" + path + "'";
+        return false;
+    };
+    ScriptRunner runner(session, stderr);
+    runner.runInWindow([&window] { return window.step(); });
+    return runner.run(script.lines);
 }
 
 }  // namespace
@@ -158,32 +226,20 @@ int main(int argc, char** argv) {
         case CommandLine::Mode::Window:
             break;
     }
-    if (!platform::displayAvailable()) {
-        std::fprintf(stderr,
-                     "mudlark: no display to open a window on; try 'mudlark --headless' or "
-                     "'mudlark --demo'\n");
-        return 1;
+    std::string text;
+    ScriptParse script;
+    if (!line.scriptFile.empty()) {
+        std::string why;
+        if (!readScript(line.scriptFile, text, why)) {
+            std::fprintf(stderr, "mudlark: cannot read the script '%s': %s\n",
+                         line.scriptFile.c_str(), why.c_str());
+            return 2;
+        }
+        script = parseScript(text, line.scriptFile);
+        if (!script.error.empty()) {
+            std::fprintf(stderr, "%s\n", script.error.c_str());
+            return 2;
+        }
     }
-    GameSession session = createGameSession(line, false);
-    if (!session.engine) {
-        std::fprintf(stderr, "%s\n", session.error.c_str());
-        return 1;
-    }
-    Engine& engine = *session.engine;
-    // Shown once the window is up (the toast waits for it).
-    if (!session.startupToast.empty())
-        engine.app().showToast(session.startupToast);
-    std::string first = line.scene.empty() ? FirstScene : line.scene;
-    if (!engine.loadSceneNow(first)) {
-        std::fprintf(stderr, "mudlark: the scene '%s' does not load\n", first.c_str());
-        return 1;
-    }
-    platform::WindowOptions options;
-    options.width = line.width;
-    options.height = line.height;
-    options.fullscreen = line.fullscreen;
-    options.screenshotAfter = line.screenshotAfter;
-    options.screenshotFile = line.screenshotFile;
-    options.screenshotFolder = engine.app().dataDirectory();
-    return platform::runWindowed(engine, options);
+    return runWindow(line, script);
 }

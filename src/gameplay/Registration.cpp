@@ -1,5 +1,6 @@
 #include "gameplay/Registration.h"
 
+#include "gameplay/ControlHint.h"
 #include "gameplay/Destroy.h"
 #include "gameplay/FreeModeScript.h"
 #include "gameplay/GameOver.h"
@@ -10,11 +11,13 @@
 #include "gameplay/LevelRoute.h"
 #include "gameplay/ObjectRotation.h"
 #include "gameplay/PlayerCameraTarget.h"
+#include "gameplay/RaceKeys.h"
 #include "gameplay/RayCastController.h"
 #include "gameplay/RigidbodyPause.h"
 #include "gameplay/Rotate.h"
 #include "gameplay/TranslateAnimal.h"
 #include "gameplay/Tutorial.h"
+#include "gameplay/TutorialKeys.h"
 #include "gameplay/VehicleCamera.h"
 #include "gameplay/VehicleNitro.h"
 #include "gameplay/VehiclePhysics.h"
@@ -45,6 +48,9 @@ void registerGameplayComponents(platform::Registry& registry) {
     registry.add<Rotate>("Rotate");
     registry.add<Destroy>("Destroy");
     registry.add<VehicleCamera>("VehicleCamera");
+    registry.add<RaceKeys>("RaceKeys");
+    registry.add<TutorialKeys>("TutorialKeys");
+    registry.add<ControlHint>("ControlHint");
 }
 
 }  // namespace mudlark

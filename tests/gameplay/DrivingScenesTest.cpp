@@ -244,11 +244,18 @@ TEST_F(DrivingScenesTest, TheDrivingControlsAnswerTheirKeysAndTheBannersWaitOffS
     for (const SceneCase& scene : Scenes) {
         SCOPED_TRACE(scene.name);
         ASSERT_TRUE(engine->loadSceneNow(scene.name));
-        for (auto& [control, expected] : keys)
-            EXPECT_EQ(find(std::string("Canvas/Controls/") + control)
-                          ->getComponent<platform::HoldButton>()
-                          ->keys,
-                      expected);
+        for (auto& [control, expected] : keys) {
+            // Named by action, so a rebinding reaches them: the arrows and the default letters.
+            std::vector<std::string> answered;
+            for (const std::string& name : find(std::string("Canvas/Controls/") + control)
+                                               ->getComponent<platform::HoldButton>()
+                                               ->keys)
+                for (platform::Key k : engine->input().keysNamed(name))
+                    answered.emplace_back(platform::keyName(k));
+            for (const std::string& key : expected)
+                EXPECT_NE(std::find(answered.begin(), answered.end(), key), answered.end())
+                    << control << " " << key;
+        }
         for (const char* banner : {"Canvas/Completed", "Canvas/Failed"}) {
             GameObject* o = find(banner);
             EXPECT_TRUE(o->activeSelf());

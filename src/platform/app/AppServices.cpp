@@ -86,4 +86,10 @@ std::string AppServices::takePendingToast() {
     return std::exchange(pendingToast_, std::string());
 }
 
+void AppServices::setWindowFocused(bool focused) {
+    if (focused_ && !focused)
+        ++focusLosses_;
+    focused_ = focused;
+}
+
 }  // namespace mudlark::platform

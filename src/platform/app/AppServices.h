@@ -60,6 +60,13 @@ public:
     void setNeverSleep(bool never);
     bool neverSleep() const { return neverSleep_; }
 
+    // Whether the game's window has the input focus (always, headless, unless a script says
+    // otherwise); each loss (focus gone or minimised) counts once, so a watcher sees a loss and
+    // a return that fall between two of its looks.
+    void setWindowFocused(bool focused);
+    bool windowFocused() const { return focused_; }
+    int focusLosses() const { return focusLosses_; }
+
     // A short text shown about 2 s near the bottom of the screen. One shown before a backend
     // presents toasts (while the game starts) waits for it: takePendingToast.
     void showToast(const std::string& text);
@@ -85,6 +92,8 @@ private:
     int lastApplied_ = -1;
     bool neverSleep_ = false;
     bool quitRequested_ = false;
+    bool focused_ = true;
+    int focusLosses_ = 0;
     std::string pendingToast_;
 };
 

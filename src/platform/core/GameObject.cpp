@@ -23,30 +23,36 @@ Transform* Transform::child(size_t index) const {
     return index < owner_.children_.size() ? &owner_.children_[index]->transform_ : nullptr;
 }
 
-Vec3 Transform::lossyScale() const {
-    Vec3 s = localScale_;
-    for (GameObject* p = owner_.parent_; p; p = p->parent_) {
-        Vec3 ps = p->transform_.localScale_;
-        s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+const Transform::World& Transform::world() const {
+    // Parents first: each level checks its own version against the one its pose was derived
+    // at, so a valid chain costs one comparison per level and no rotation.
+    const World* up = owner_.parent_ ? &owner_.parent_->transform_.world() : nullptr;
+    const uint64_t chain =
+        up ? std::max(version_, owner_.parent_->transform_.worldVersion_) : version_;
+    if (chain == worldVersion_)
+        return world_;
+    const Vec3 s = localScale_;
+    const Vec3 ex = localRotation_ * Vec3{s.x, 0, 0};
+    const Vec3 ey = localRotation_ * Vec3{0, s.y, 0};
+    const Vec3 ez = localRotation_ * Vec3{0, 0, s.z};
+    if (!up) {
+        world_ = {localPosition_, ex, ey, ez, localRotation_, s};
+    } else {
+        auto map = [up](Vec3 v) { return up->ex * v.x + up->ey * v.y + up->ez * v.z; };
+        world_ = {up->origin + map(localPosition_),
+                  map(ex),
+                  map(ey),
+                  map(ez),
+                  up->rotation * localRotation_,
+                  {up->scale.x * s.x, up->scale.y * s.y, up->scale.z * s.z}};
     }
-    return s;
-}
-
-Quat Transform::rotation() const {
-    Quat q = localRotation_;
-    for (GameObject* p = owner_.parent_; p; p = p->parent_)
-        q = p->transform_.localRotation_ * q;
-    return q;
+    worldVersion_ = chain;
+    return world_;
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
-    Vec3 p = local;
-    for (const GameObject* o = &owner_; o; o = o->parent_) {
-        const Transform& t = o->transform_;
-        p = {p.x * t.localScale_.x, p.y * t.localScale_.y, p.z * t.localScale_.z};
-        p = t.localRotation_ * p + t.localPosition_;
-    }
-    return p;
+    const World& w = world();
+    return w.origin + w.ex * local.x + w.ey * local.y + w.ez * local.z;
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
@@ -56,15 +62,16 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
 }
 
-Vec3 Transform::position() const {
-    if (!owner_.parent_)
-        return localPosition_;
-    return owner_.parent_->transform_.transformPoint(localPosition_);
-}
-
 void Transform::setPosition(Vec3 world) {
     localPosition_ = parent() ? parent()->inverseTransformPoint(world) : world;
     touch();
+}
+
+void Transform::addWatchers(int64_t n) {
+    for (GameObject* o = &owner_; o; o = o->parent_) {
+        o->transform_.watchers_ += n;
+        assert(o->transform_.watchers_ >= 0 && "Transform::unwatch without a watch");
+    }
 }
 
 uint64_t Transform::chainVersion() const {
@@ -219,7 +226,13 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     assert(self && "setParent: the object is not in a scene tree");
     if (!self)
         return;
+    // The watch counts of the subtree move with it.
+    const int64_t watched = transform_.watchers_;
+    for (GameObject* p = parent_; p && watched; p = p->parent_)
+        p->transform_.watchers_ -= watched;
     parent_ = newParent;
+    for (GameObject* p = parent_; p && watched; p = p->parent_)
+        p->transform_.watchers_ += watched;
     transform_.touch();
     if (newParent) {
         newParent->children_.push_back(std::move(self));

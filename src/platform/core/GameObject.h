@@ -46,9 +46,9 @@ public:
     void setLocalEulerAngles(Vec3 d) { setLocalRotation(Quat::euler(d)); }
 
     // World space. Scale is taken as uniform per axis along the parent chain (no shear).
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
+    Vec3 position() const { return world().origin; }
+    Quat rotation() const { return world().rotation; }
+    Vec3 lossyScale() const { return world().scale; }
     void setPosition(Vec3 world);
     void setRotation(Quat world);
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -81,11 +81,42 @@ public:
     // that mirror poses (physics statics) skip the objects that did not move.
     uint64_t chainVersion() const;
 
+    // A system that mirrors the poses of objects that seldom move (physics statics) watches
+    // them: any change to a watched transform or to one of its parents advances
+    // watchedChangeCount(), so while that count stands still none of them has moved. Each
+    // watch() is paired with one unwatch() while the object lives.
+    void watch() { addWatchers(1); }
+    void unwatch() { addWatchers(-1); }
+    static uint64_t watchedChangeCount() { return watchedChanges_; }
+
 private:
     friend class GameObject;
-    void touch() { version_ = ++lastVersion_; }
+
+    // The local-to-world map of this transform (x -> origin + x.x*ex + x.y*ey + x.z*ez), with
+    // the world rotation and scale. Kept until the chain version moves on.
+    struct World {
+        Vec3 origin, ex{1, 0, 0}, ey{0, 1, 0}, ez{0, 0, 1};
+        Quat rotation;
+        Vec3 scale = Vec3::one();
+    };
+    const World& world() const;
+
+    void touch() {
+        version_ = ++lastVersion_;
+        if (watchers_ > 0)
+            ++watchedChanges_;
+    }
+    // Adds `n` to the watch count of this transform and of every parent.
+    void addWatchers(int64_t n);
     static inline uint64_t lastVersion_ = 0;
+    static inline uint64_t watchedChanges_ = 0;
+    // Watched objects at or below this one.
+    int64_t watchers_ = 0;
+    static constexpr uint64_t Stale = ~uint64_t(0);
     uint64_t version_ = 0;
+    // The chain version `world_` was derived at; Stale before the first derivation.
+    mutable uint64_t worldVersion_ = Stale;
+    mutable World world_;
     GameObject& owner_;
     Vec3 localPosition_;
     Quat localRotation_;

@@ -1,48 +1,34 @@
 #include "platform/input/Input.h"
 
-#include <string>
-
 namespace mudlark::platform {
 
-namespace {
-constexpr std::array<std::string_view, size_t(Key::Count)> Names = {
-    "back", "up", "down", "left", "right", "w", "a", "s", "d", "space", "enter", "n", "r", "f12"};
+void Input::queueKeyDown(Key key, InputDevice from) {
+    keyQueue_.push_back({key, true, from});
 }
-
-std::optional<Key> keyFromName(std::string_view name) {
-    std::string lower(name);
-    for (auto& c : lower)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "escape" || lower == "esc")
-        return Key::Back;
-    for (size_t i = 0; i < Names.size(); ++i)
-        if (Names[i] == lower)
-            return Key(i);
-    return std::nullopt;
-}
-
-std::string_view keyName(Key key) {
-    return Names[size_t(key)];
-}
-
-void Input::queueKeyDown(Key key) {
-    keyQueue_.push_back({key, true});
-}
-void Input::queueKeyUp(Key key) {
-    keyQueue_.push_back({key, false});
+void Input::queueKeyUp(Key key, InputDevice from) {
+    keyQueue_.push_back({key, false, from});
 }
 void Input::queuePointer(PointerEvent e) {
     pointerQueue_.push_back(e);
+}
+void Input::queueAnalog(Action action, float value) {
+    analogQueued_[size_t(action)] = value < 0.f ? 0.f : value > 1.f ? 1.f : value;
 }
 
 void Input::sample() {
     down_.fill(false);
     up_.fill(false);
-    for (auto [key, isDown] : keyQueue_) {
-        size_t i = size_t(key);
-        if (!blocked_ && isDown != device_[i])
-            (isDown ? down_ : up_)[i] = true;
-        device_[i] = isDown;
+    firstDown_.reset();
+    for (const QueuedKey& q : keyQueue_) {
+        size_t i = size_t(q.key);
+        if (!blocked_ && q.down != device_[i]) {
+            (q.down ? down_ : up_)[i] = true;
+            if (q.down && !firstDown_)
+                firstDown_ = q.key;
+        }
+        if (!blocked_ && q.down)
+            lastDevice_ = q.from;
+        device_[i] = q.down;
     }
     keyQueue_.clear();
     // A block that began or ended since the last frame shows as the held keys going up or down.
@@ -54,10 +40,41 @@ void Input::sample() {
             up_[i] = true;
         held_[i] = seen;
     }
+    const auto analogNow = blocked_ ? decltype(analog_){} : analogQueued_;
+    if (analogNow != analog_) {
+        analog_ = analogNow;
+        if (!blocked_)
+            lastDevice_ = InputDevice::Gamepad;
+    }
     pointerFrame_ = blocked_ ? std::vector<PointerEvent>{} : std::move(pointerQueue_);
     pointerQueue_.clear();
-    for (auto& e : pointerFrame_)
+    for (auto& e : pointerFrame_) {
         pointerPos_ = e.position;
+        if (e.kind == PointerEvent::Kind::Down)
+            lastDevice_ = InputDevice::Pointer;
+    }
+}
+
+bool Input::actionDown(Action action) const {
+    for (Key k : bindings_.keys(action))
+        if (keyDown(k))
+            return true;
+    return false;
+}
+
+bool Input::actionHeld(Action action) const {
+    for (Key k : bindings_.keys(action))
+        if (keyHeld(k))
+            return true;
+    return false;
+}
+
+std::vector<Key> Input::keysNamed(std::string_view name) const {
+    if (std::optional<Key> k = keyFromName(name))
+        return {*k};
+    if (std::optional<Action> a = actionFromName(name))
+        return bindings_.keys(*a);
+    return {};
 }
 
 }  // namespace mudlark::platform

@@ -86,7 +86,8 @@ struct PhysicsRecord {
     enum class Kind { Body, Static, AttachedTrigger };
     Kind kind = Kind::Static;
     bool trigger = false;
-    size_t slot = 0;  // index in the world's record list
+    size_t slot = 0;      // index in the world's record list
+    size_t kindSlot = 0;  // index in the world's list of records of this kind
 
     // Declared first so the shapes outlive the objects that point at them.
     ShapeStore store;
@@ -149,6 +150,7 @@ struct ContactPair {
 
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& e);
+    std::vector<PhysicsRecord*>& listOf(PhysicsRecord::Kind kind);
     ~Impl();
 
     Engine& engine;
@@ -159,6 +161,12 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<PhysicsRecord>> records;
+    // The records again by kind, so that a step walks the bodies without the statics.
+    std::vector<PhysicsRecord*> bodies, statics, attached;
+    // Statics that moved in the last step (their `live` flag is cleared in the next), and the
+    // watched-transform change count when the statics were last synced.
+    std::vector<PhysicsRecord*> movedStatics;
+    uint64_t staticsSeenAt = ~uint64_t(0);
     std::vector<Ref<Rigidbody>> dirtyBodies;
     std::vector<Ref<Collider>> dirtyColliders;
     std::vector<ContactPair> triggerPairs, contactPairs;  // sorted; as of the last step

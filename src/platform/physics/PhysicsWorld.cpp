@@ -106,15 +106,7 @@ void gatherColliders(const GameObject& o, bool isRoot, std::vector<Collider*>& o
 
 Pose worldPose(const GameObject& object) {
     const Transform& t = object.transform();
-    Pose p{t.localPosition(), t.localRotation(), t.localScale()};
-    for (const GameObject* o = object.parent(); o; o = o->parent()) {
-        const Transform& pt = o->transform();
-        Vec3 s = pt.localScale();
-        p.position = pt.localRotation() * mul(p.position, s) + pt.localPosition();
-        p.rotation = pt.localRotation() * p.rotation;
-        p.scale = mul(p.scale, s);
-    }
-    return p;
+    return {t.position(), t.rotation(), t.lossyScale()};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -126,7 +118,21 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
     timeOrigin = engine.time().time();
 }
 
+std::vector<PhysicsRecord*>& PhysicsWorld::Impl::listOf(PhysicsRecord::Kind kind) {
+    switch (kind) {
+        case PhysicsRecord::Kind::Body:
+            return bodies;
+        case PhysicsRecord::Kind::Static:
+            return statics;
+        case PhysicsRecord::Kind::AttachedTrigger:
+            break;
+    }
+    return attached;
+}
+
 PhysicsWorld::Impl::~Impl() {
+    for (PhysicsRecord* r : statics)
+        r->gameObject->transform().unwatch();
     for (auto& r : records) {
         if (r->inWorld)
             world.removeCollisionObject(r->object.get());
@@ -142,6 +148,9 @@ struct PhysicsWorldInternals {
         auto r = std::make_unique<PhysicsRecord>();
         r->kind = kind;
         r->slot = w.records.size();
+        std::vector<PhysicsRecord*>& list = w.listOf(kind);
+        r->kindSlot = list.size();
+        list.push_back(r.get());
         w.records.push_back(std::move(r));
         return w.records.back().get();
     }
@@ -158,6 +167,16 @@ struct PhysicsWorldInternals {
 
     void destroyRecord(PhysicsRecord* r) {
         removeFromWorld(*r);
+        if (r->kind == PhysicsRecord::Kind::Static) {
+            r->gameObject->transform().unwatch();
+            std::erase(w.movedStatics, r);
+        }
+        std::vector<PhysicsRecord*>& list = w.listOf(r->kind);
+        if (r->kindSlot + 1 != list.size()) {
+            list[r->kindSlot] = list.back();
+            list[r->kindSlot]->kindSlot = r->kindSlot;
+        }
+        list.pop_back();
         size_t slot = r->slot;
         if (slot + 1 != w.records.size()) {
             std::swap(w.records[slot], w.records.back());
@@ -186,6 +205,8 @@ struct PhysicsWorldInternals {
         r->store = std::move(store);
         r->trigger = c.isTrigger;
         r->gameObject = &obj;
+        obj.transform().watch();
+        r->lastVersion = obj.transform().chainVersion();
         r->colliders = {&c};
         r->offset = local;
         r->lastSeen = pose;
@@ -747,29 +768,29 @@ void PhysicsWorld::onFixedStep(float dt) {
     PhysicsWorldInternals in{w};
     flush();
 
-    for (auto& r : w.records) {
-        switch (r->kind) {
-            case PhysicsRecord::Kind::Body:
-                if (r->needsRebuild) {
-                    std::vector<Rigidbody*> more;
-                    in.buildBody(*r->body, more, this);
-                }
-                if (r->body->centerOfMass != r->appliedCenterOfMass) {
-                    std::vector<Rigidbody*> more;
-                    in.buildBody(*r->body, more, this);
-                }
-                in.syncBodyIn(*r, dt);
-                break;
-            case PhysicsRecord::Kind::Static:
-                in.syncStaticIn(*r);
-                break;
-            case PhysicsRecord::Kind::AttachedTrigger:
-                break;
+    // Indexed walks: a rebuild may add and remove records of other kinds.
+    for (size_t i = 0; i < w.bodies.size(); ++i) {
+        PhysicsRecord& r = *w.bodies[i];
+        if (r.needsRebuild || r.body->centerOfMass != r.appliedCenterOfMass) {
+            std::vector<Rigidbody*> more;
+            in.buildBody(*r.body, more, this);
+        }
+        in.syncBodyIn(r, dt);
+    }
+    // Statics are looked at only when a watched transform has changed since the last look.
+    for (PhysicsRecord* r : w.movedStatics)
+        r->live = false;
+    w.movedStatics.clear();
+    if (const uint64_t seen = Transform::watchedChangeCount(); seen != w.staticsSeenAt) {
+        w.staticsSeenAt = seen;
+        for (PhysicsRecord* r : w.statics) {
+            in.syncStaticIn(*r);
+            if (r->live)
+                w.movedStatics.push_back(r);
         }
     }
-    for (auto& r : w.records)
-        if (r->kind == PhysicsRecord::Kind::AttachedTrigger)
-            in.syncAttachedIn(*r);
+    for (PhysicsRecord* r : w.attached)
+        in.syncAttachedIn(*r);
 
     // A callback may add or remove callbacks: removed ones are emptied here and dropped after the
     // walk, added ones run from the next step.
@@ -785,9 +806,8 @@ void PhysicsWorld::onFixedStep(float dt) {
     w.stepping = false;
     ++w.steps;
 
-    for (auto& r : w.records)
-        if (r->kind == PhysicsRecord::Kind::Body)
-            in.syncBodyOut(*r);
+    for (PhysicsRecord* r : w.bodies)
+        in.syncBodyOut(*r);
 
     dispatchPhysicsEvents(*this);
 }
@@ -819,10 +839,7 @@ void PhysicsWorld::removeStepCallback(int id) {
 }
 
 int PhysicsWorld::bodyCount() const {
-    int n = 0;
-    for (auto& r : impl_->records)
-        n += r->kind == PhysicsRecord::Kind::Body;
-    return n;
+    return int(impl_->bodies.size());
 }
 
 int PhysicsWorld::colliderCount() const {

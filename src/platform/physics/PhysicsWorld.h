@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
@@ -33,6 +34,16 @@ struct RaycastHit {
     float distance = 0;
     Collider* collider = nullptr;
     Rigidbody* rigidbody = nullptr;  // the body the collider belongs to, null if static
+};
+
+// A collision object whose world bounds overlap a query box: a body (all its colliders), a static
+// collider or a trigger volume.
+struct OverlapHit {
+    GameObject* object = nullptr;    // the body's object, or the collider's
+    Collider* collider = nullptr;    // the first collider of a body; the collider otherwise
+    Rigidbody* rigidbody = nullptr;  // null for static colliders and free triggers
+    bool trigger = false;
+    Vec3 min, max;  // world bounds, metres
 };
 
 class PhysicsWorld : public EngineService {
@@ -56,6 +67,10 @@ public:
     bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
                  bool includeTriggers = false);
 
+    // Every collision object whose world bounds overlap the box [min, max] (bounds, not shapes:
+    // a quick and generous test), in no particular order, into `out` (cleared first). Triggers
+    // attached to bodies are not listed apart from their body.
+    void overlapBounds(Vec3 min, Vec3 max, std::vector<OverlapHit>& out);
     // Moves an object (and its body, if any) to a world position at once, keeping its rotation;
     // the body's velocities are zeroed unless asked not to. Contacts at the new place are found
     // in the next step.

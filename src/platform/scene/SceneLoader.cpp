@@ -1,13 +1,15 @@
 #include "platform/scene/SceneLoader.h"
 
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "platform/files/Files.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Registry.h"
+#include "platform/scene/SceneName.h"
 
 namespace mudlark::platform {
 
@@ -58,8 +60,7 @@ Value toValue(const JsonValue& j) {
         if (j.has("operation")) {
             // A button action: [target, component type, operation, argument].
             Value::List l;
-            l.push_back(j["target"].isString() ? Value(PathRef{*j["target"].asString()})
-                                               : Value());
+            l.push_back(j["target"].isString() ? Value(PathRef{*j["target"].asString()}) : Value());
             l.push_back(j["component"].asString().value_or(std::string()));
             l.push_back(j["operation"].isString() ? Value(*j["operation"].asString()) : Value());
             l.push_back(j.has("arg") ? toValue(j["arg"]) : Value());
@@ -367,16 +368,22 @@ SceneCatalog::SceneCatalog(std::string folder) : folder_(std::move(folder)) {
             scanErrors_.push_back("scene: [" + p.string() + "] " + why);
             continue;
         }
-        const JsonParseResult parsed = parseSceneText(text);
-        if (!parsed.value) {
-            scanErrors_.push_back("scene: [" + p.string() + "] not JSON: " + parsed.error);
-            continue;
+        // The name alone is read here; the whole file is parsed when the scene loads.
+        std::optional<std::string> scanned = scanSceneName(text);
+        if (!scanned) {
+            const JsonParseResult parsed = parseSceneText(text);
+            if (!parsed.value) {
+                scanErrors_.push_back("scene: [" + p.string() + "] not JSON: " + parsed.error);
+                continue;
+            }
+            scanned = (*parsed.value)["name"].asString();
+            if (!scanned) {
+                scanErrors_.push_back("scene: [" + p.string() +
+                                      "] is not a scene file (no \"name\")");
+                continue;
+            }
         }
-        if (!(*parsed.value)["name"].isString()) {
-            scanErrors_.push_back("scene: [" + p.string() + "] is not a scene file (no \"name\")");
-            continue;
-        }
-        std::string name = *(*parsed.value)["name"].asString();
+        std::string name = std::move(*scanned);
         if (files_.count(name)) {
             scanErrors_.push_back("scene: [" + p.string() + "] repeats the scene name '" + name +
                                   "' of " + files_[name]);

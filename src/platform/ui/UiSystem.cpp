@@ -108,8 +108,6 @@ void UiSystem::onUpdate() {
     for (const PointerEvent& e : engine_.input().pointerEvents())
         handlePointer(e);
     handleKeys();
-    if (engine_.input().keyDown(Key::Enter))
-        clickDefaultButton();
 }
 
 void UiSystem::handlePointer(const PointerEvent& e) {
@@ -171,32 +169,21 @@ void UiSystem::handleKeys() {
     for (HoldButton* h : holds) {
         bool down = false, up = false, held = false;
         for (const std::string& name : h->keys) {
-            std::optional<Key> key = keyFromName(name);
-            if (!key) {
-                if (unknownKeysLogged_.insert(name).second)
-                    log::warning("ui: [" + h->gameObject().path() + "] HoldButton: unknown key '" +
-                                 name + "'");
-                continue;
+            const std::vector<Key> keys = in.keysNamed(name);
+            if (keys.empty() && unknownKeysLogged_.insert(name).second)
+                log::warning("ui: [" + h->gameObject().path() + "] HoldButton: unknown key '" +
+                             name + "'");
+            for (Key key : keys) {
+                down = down || in.keyDown(key);
+                up = up || in.keyUp(key);
+                held = held || in.keyHeld(key);
             }
-            down = down || in.keyDown(*key);
-            up = up || in.keyUp(*key);
-            held = held || in.keyHeld(*key);
         }
         if (down)
             h->press();
         if (up && !held && !heldByPointer(*h))
             h->release();
     }
-}
-
-void UiSystem::clickDefaultButton() {
-    Button* chosen = nullptr;
-    forEachInDrawOrder([&](GameObject& o, const Canvas&) {
-        if (auto* b = o.getComponent<Button>(); b && b->defaultButton && b->clickable())
-            chosen = b;
-    });
-    if (chosen)
-        chosen->click();
 }
 
 namespace {

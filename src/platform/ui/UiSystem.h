@@ -8,9 +8,9 @@
 // so a dialog's background shields the buttons under it.
 //   Button:     clicks when the pointer is released over the same button it went down on.
 //   HoldButton: pressed on pointer down, released on that pointer's up (wherever it is then).
-//   Keys:       a key of a HoldButton's `keys` going down presses it; going up releases it once
-//               none of its keys is held and no pointer holds it. Enter clicks the topmost
-//               active, interactable button marked defaultButton.
+//   Keys:       a key of a HoldButton's `keys` (a key, or an action's bound keys) going down
+//               presses it; going up releases it once none of its keys is held and no pointer
+//               holds it. Arrows, Enter and the pad move and press a focus: see UiFocus.
 // Pointer and key events are handled in onUpdate, before the components' per-frame step.
 // While the input is blocked (a full-screen ad covers the game) presses held by pointers end
 // without a click, and clicks and presses by path are refused.
@@ -70,7 +70,6 @@ private:
 
     void handlePointer(const PointerEvent& e);
     void handleKeys();
-    void clickDefaultButton();
     bool heldByPointer(const HoldButton& hold) const;
 
     Engine& engine_;

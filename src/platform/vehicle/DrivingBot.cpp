@@ -8,6 +8,7 @@
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/HoldButton.h"
+#include "platform/vehicle/BotObstacles.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace mudlark::platform {
@@ -31,6 +32,9 @@ constexpr float SteerBand = 0.12f;    // how closely the held buttons track the 
 constexpr float BrakeApproach = 25;   // metres before a turn where slowing starts
 constexpr float FlippedUp = 0.3f;     // the vehicle's up axis below this height: on its side
 constexpr float FlippedTime = 3.f;
+constexpr float SwerveSpeed = 6.f;   // m/s at most while steering round an obstacle
+constexpr float StopMargin = 3.f;    // metres kept in front of something the bot waits for
+constexpr float WaitBraking = 2.5f;  // m/s^2 the bot counts on when slowing to wait
 
 }  // namespace
 
@@ -54,6 +58,29 @@ std::vector<Vec3> DrivingBot::routePoints() const {
         return out;
     }
     return points;
+}
+
+const std::vector<Vec3>& DrivingBot::cachedRoute() {
+    std::vector<const GameObject*> objects;
+    if (!waypoints.empty()) {
+        for (auto& w : waypoints)
+            if (GameObject* o = w.get())
+                objects.push_back(o);
+    } else if (GameObject* r = route.get()) {
+        for (auto& ch : r->children())
+            objects.push_back(ch.get());
+    } else {
+        return points;
+    }
+    uint64_t version = 0;
+    for (const GameObject* o : objects)
+        version = std::max(version, o->transform().chainVersion());
+    if (objects != routeObjects_ || version != routeVersion_) {
+        route_ = routePoints();
+        routeObjects_ = std::move(objects);
+        routeVersion_ = version;
+    }
+    return route_;
 }
 
 void DrivingBot::restart() {
@@ -103,7 +130,7 @@ void DrivingBot::onUpdate() {
     float dt = engine().time().deltaTime();
     if (!vc || dt <= 0)
         return;
-    std::vector<Vec3> pts = routePoints();
+    const std::vector<Vec3>& pts = cachedRoute();
     int n = int(pts.size());
     Transform& t = vc->transform();
     Vec3 pos = t.position();
@@ -148,6 +175,12 @@ void DrivingBot::onUpdate() {
     }
 
     Vec3 target = pts[size_t(currentWaypoint)];
+    float avoidWanted = cruiseSpeed;
+    if (!keepClear(*vc, target, avoidWanted)) {
+        stuckFor_ = reverseFor_ = 0;
+        apply(*vc, false, vc->speed > 0.3f, 0);
+        return;
+    }
     Vec3 local = t.inverseTransformDirection(target - pos);
     float angle = std::atan2(local.x, local.z) * Rad2Deg;
     float away = flat(target - pos).length();
@@ -164,6 +197,7 @@ void DrivingBot::onUpdate() {
     }
     if (std::fabs(angle) > 50)
         wanted = std::min(wanted, cornerSpeed * 0.8f);
+    wanted = std::min(wanted, avoidWanted);
 
     float speed = vc->speed;
     float steer = std::clamp(angle / SteerFullAngle, -1.f, 1.f);
@@ -184,6 +218,47 @@ void DrivingBot::onUpdate() {
     apply(*vc, gas, brake, steer);
 }
 
+bool DrivingBot::keepClear(VehicleController& vc, Vec3& target, float& wanted) {
+    auto* world = engine().service<PhysicsWorld>();
+    if (!world)
+        return true;
+    const Transform& t = vc.transform();
+    BotLine line;
+    line.from = t.position();
+    line.heading = target - line.from;
+    // Room to stop from this speed, and more.
+    line.length = std::clamp(vc.speed * 2.f + 14.f, 16.f, 40.f);
+    line.self = &vc.gameObject();
+    line.keepSideOf = avoiding_;
+    line.side = swerveSide_;
+    const BotAvoidance a = avoidObstacles(*world, line, keepOut, scratch_);
+    if (a.obstacle != avoiding_ && a.obstacle)
+        log::info(
+            "DrivingBot: " +
+            std::string(a.kind == BotAvoidance::Kind::Wait ? "waiting for " : "steering round ") +
+            a.obstacle->path());
+    avoiding_ = a.obstacle;
+    swerveSide_ = a.kind == BotAvoidance::Kind::SteerRound ? a.side : 0.f;
+    switch (a.kind) {
+        case BotAvoidance::Kind::Clear:
+            return true;
+        case BotAvoidance::Kind::SteerRound:
+            target = a.aim;
+            wanted = SwerveSpeed;
+            return true;
+        case BotAvoidance::Kind::Wait: {
+            // Come no faster than it can stop a few metres short of it, then hold.
+            const float room = a.distance - StopMargin;
+            const float stoppable = room > 0 ? std::sqrt(2.f * WaitBraking * room) : 0.f;
+            if (vc.speed > stoppable || room < 1.f)
+                return false;
+            wanted = std::min(cornerSpeed, stoppable);
+            return true;
+        }
+    }
+    return true;
+}
+
 void DrivingBot::visit(Visitor& v) {
     v.field("vehicle", vehicle);
     v.field("waypoints", waypoints);
@@ -196,6 +271,7 @@ void DrivingBot::visit(Visitor& v) {
     v.field("reverseTime", reverseTime);
     v.field("currentWaypoint", currentWaypoint);
     v.field("finished", finished);
+    v.field("keepOut", keepOut);
     v.operation("restart", [this] { restart(); });
 }
 

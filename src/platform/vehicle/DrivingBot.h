@@ -11,13 +11,18 @@
 // backs up with the wheels turned the other way for `reverseTime` seconds and tries again; lying
 // on its side or roof for 3 s it rights the vehicle where it is, facing the waypoint. Disabling the
 // bot lets go of every button it holds. `vehicle` empty: the controller on the bot's own object.
+// Bodies on its line ahead (see BotObstacles.h): it steers round one lying still and waits for
+// one that moves; a detour never enters a trigger volume tagged with one of `keepOut`.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace mudlark::platform {
 
@@ -38,6 +43,7 @@ public:
     float reverseTime = 1.6f;
     int currentWaypoint = 0;
     bool finished = false;
+    std::vector<std::string> keepOut;
 
     // The route as world positions.
     std::vector<Vec3> routePoints() const;
@@ -50,13 +56,25 @@ public:
 
 private:
     VehicleController* controller() const;
+    // routePoints(), derived again only when a waypoint object is replaced or moves.
+    const std::vector<Vec3>& cachedRoute();
     void hold(const Ref<HoldButton>& button, bool down);
     void apply(VehicleController& vc, bool gas, bool brake, float steer);
     void letGo();
+    // Where to aim and how fast at most, given what lies on the line towards `target`; false when
+    // the bot is to wait where it is.
+    bool keepClear(VehicleController& vc, Vec3& target, float& wanted);
 
     float stuckFor_ = 0;
     float reverseFor_ = 0;
     float flippedFor_ = 0;
+    std::vector<Vec3> route_;
+    std::vector<const GameObject*> routeObjects_;
+    uint64_t routeVersion_ = 0;
+    // What the bot last kept clear of, and the side it swerved to; compared, never dereferenced.
+    const GameObject* avoiding_ = nullptr;
+    float swerveSide_ = 0;
+    std::vector<OverlapHit> scratch_;
 };
 
 }  // namespace mudlark::platform

@@ -27,8 +27,9 @@ std::span<const std::string_view> enumNames(DriveType) {
 namespace {
 
 constexpr float Gravity = 9.81f;
-constexpr float StandstillSpeed = 0.8f;  // m/s: below it the brake button reverses
-constexpr float HoldSpeed = 1.f;         // m/s: below it, with no gas, the brakes hold the vehicle
+constexpr float StandstillSpeed = 0.8f;   // m/s: below it the brake button reverses
+constexpr float HoldSpeed = 1.f;          // m/s: below it, with no gas, the brakes hold the vehicle
+constexpr float PushReleasesHold = 0.5f;  // m/s^2: an outside push along the vehicle above it
 
 // Casts the wheels' rays, skipping the vehicle's own body and anything without contact response.
 class WheelRaycaster : public btVehicleRaycaster {
@@ -195,14 +196,24 @@ void VehicleController::readButtons() {
         fromButtons_ = false;
     } else {
         auto held = [](const Ref<HoldButton>& b) { return b && b->pressing ? 1.f : 0.f; };
+        // A gamepad's triggers and stick are analogue: while one is off its rest, its value is
+        // the target instead of the all-or-nothing button it also holds.
+        const Input& in = engine().input();
+        auto target = [&](const Ref<HoldButton>& b, Action a) {
+            return in.analog(a) > 0.f ? in.analog(a) : held(b);
+        };
         float dt = engine().time().deltaTime();
-        throttleInput = moveTowardsf(throttleInput, held(throttleButton), pedalSpeed * dt);
-        brakeInput = moveTowardsf(brakeInput, held(brakeButton), pedalSpeed * 1.6f * dt);
+        throttleInput =
+            moveTowardsf(throttleInput, target(throttleButton, Action::Throttle), pedalSpeed * dt);
+        brakeInput =
+            moveTowardsf(brakeInput, target(brakeButton, Action::Brake), pedalSpeed * 1.6f * dt);
         handbrakeInput = moveTowardsf(handbrakeInput, held(handbrakeButton), pedalSpeed * 2 * dt);
-        float target = held(rightButton) - held(leftButton);
-        bool returning = target == 0 || target * steerInput < 0;
+        const float stick = in.analog(Action::SteerRight) - in.analog(Action::SteerLeft);
+        float steerTarget = stick != 0.f ? stick : held(rightButton) - held(leftButton);
+        bool returning = steerTarget == 0 || steerTarget * steerInput < 0 ||
+                         std::fabs(steerTarget) < std::fabs(steerInput);
         steerInput =
-            moveTowardsf(steerInput, target, (returning ? steerReturnSpeed : steerSpeed) * dt);
+            moveTowardsf(steerInput, steerTarget, (returning ? steerReturnSpeed : steerSpeed) * dt);
         fromButtons_ = true;
     }
     throttleInput = clean(throttleInput, 0, 1);
@@ -357,8 +368,12 @@ void VehicleController::simulate(float dt) {
 
         int drivenCount = driveType == DriveType::All ? 4 : 2;
         float roll = rollingResistance * mass * Gravity / WheelCount;
+        // The forces game code added for this step (a boost) are on the chassis now; one
+        // that pushes along the vehicle takes it off the standstill hold, which would eat it.
+        const bool pushed =
+            std::fabs(float(chassis->getTotalForce().dot(forward))) > mass * PushReleasesHold;
         bool holding = throttle < 0.05f && !(reversing && brake > 0.05f) &&
-                       std::fabs(forwardSpeed) < HoldSpeed;
+                       std::fabs(forwardSpeed) < HoldSpeed && !pushed;
         float steerLimit = lerpf(maxSteerAngle, highSpeedSteerAngle,
                                  std::fabs(forwardSpeed) / std::max(maxSpeed, 1.f));
         steerAngle = steer * steerLimit;

@@ -13,6 +13,7 @@
 #include "platform/ui/HoldButton.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/window/Shaders.h"
 
@@ -249,7 +250,20 @@ void UiRenderer::drawObject(Engine& engine, GameObject& o, const Vec2* pointer) 
     auto* label = enabledOn<Text>(o);
     if (!image && !slider && !label)
         return;
-    const Rect r = canvasRectOf(o);
+    Rect r = canvasRectOf(o);
+    // Driving tiles step aside for keyboard and pad players: smaller, towards their corner, and
+    // faint; they still work, and come back on the next touch or click.
+    float fade = 1.f, shrink = 1.f;
+    if (engine.input().lastDevice() == InputDevice::Keyboard ||
+        engine.input().lastDevice() == InputDevice::Gamepad)
+        if (GameObject* tile = drivingTile(o)) {
+            const Vec2 c = canvasRectOf(*tile).center();
+            const Vec2 corner{c.x < mapping_.canvasSize.x * 0.5f ? 0.f : mapping_.canvasSize.x,
+                              c.y < mapping_.canvasSize.y * 0.5f ? 0.f : mapping_.canvasSize.y};
+            shrink = TileShrink;
+            fade = TileFade;
+            r = Rect{corner + (r.min - corner) * shrink, r.size * shrink};
+        }
     auto* ui = engine.service<UiSystem>();
     auto* button = enabledOn<Button>(o);
     auto* hold = enabledOn<HoldButton>(o);
@@ -261,6 +275,7 @@ void UiRenderer::drawObject(Engine& engine, GameObject& o, const Vec2* pointer) 
         hovered = !disabled && pointer && ui && ui->receiverAt(*pointer) == &o;
     }
     auto tint = [&](Color c) {
+        c.a *= fade;
         if (disabled)
             return Color{c.r * 0.8f + 0.12f, c.g * 0.8f + 0.12f, c.b * 0.8f + 0.12f, c.a * 0.55f};
         if (pressed)
@@ -327,8 +342,9 @@ void UiRenderer::drawObject(Engine& engine, GameObject& o, const Vec2* pointer) 
     if (label && !label->text.empty()) {
         const auto* rt = o.getComponent<RectTransform>();
         const float scale = rt ? std::fabs(rt->canvasScale().y) : 1.f;
-        const float size = float(label->fontSize) * scale;
+        const float size = float(label->fontSize) * scale * shrink;
         Color c = label->color;
+        c.a *= fade;
         // A caption on a disabled button fades with it.
         for (GameObject* p = o.parent(); p && isButton == false; p = p->parent()) {
             if (auto* b = enabledOn<Button>(*p)) {
@@ -354,6 +370,26 @@ void UiRenderer::drawObject(Engine& engine, GameObject& o, const Vec2* pointer) 
     }
 }
 
+GameObject* UiRenderer::drivingTile(GameObject& o) {
+    // The tile itself, or its caption (a direct child).
+    for (GameObject* p : {&o, o.parent()})
+        if (p)
+            if (auto* h = enabledOn<HoldButton>(*p); h && !h->keys.empty())
+                return p;
+    return nullptr;
+}
+
+void UiRenderer::focusFrame(const Rect& around) {
+    constexpr float Gap = 10.f, Width = 7.f;
+    const Rect outer{around.min - Vec2{Gap + Width, Gap + Width},
+                     around.size + Vec2{2 * (Gap + Width), 2 * (Gap + Width)}};
+    const Color c{1.f, 0.93f, 0.45f, 1.f};
+    rect({outer.min, {outer.size.x, Width}}, c);
+    rect({{outer.min.x, outer.max().y - Width}, {outer.size.x, Width}}, c);
+    rect({outer.min, {Width, outer.size.y}}, c);
+    rect({{outer.max().x - Width, outer.min.y}, {Width, outer.size.y}}, c);
+}
+
 void UiRenderer::drawCanvases(Engine& engine) {
     auto* ui = engine.service<UiSystem>();
     if (!ui)
@@ -362,6 +398,9 @@ void UiRenderer::drawCanvases(Engine& engine) {
     ui->forEachInDrawOrder([&](GameObject& o, const Canvas&) {
         drawObject(engine, o, pointer ? &*pointer : nullptr);
     });
+    if (auto* focus = engine.service<UiFocus>(); focus && focus->visible())
+        if (Button* b = focus->focused())
+            focusFrame(canvasRectOf(b->gameObject()));
 }
 
 void UiRenderer::end() {

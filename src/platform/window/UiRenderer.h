@@ -7,6 +7,8 @@
 // Image's `sprite` are read from assets/pictures/NAME.png (or .jpg) once and kept; a missing one
 // is logged once and drawn as its colour. Plain panels get softly rounded corners unless they
 // touch the screen's edge; buttons also get a faint shadow and a light top-to-bottom shading.
+// The button with the keyboard and pad focus gets a bright frame (while those are in use), and
+// the driving tiles are drawn small and faint then.
 #pragma once
 
 #include <memory>
@@ -80,6 +82,12 @@ private:
     const Texture* spriteTexture(const std::string& name);
     const Texture* pictureTexture(const std::shared_ptr<const Picture>& picture);
     void drawObject(Engine& engine, GameObject& object, const Vec2* pointer);
+    // The driving tile (a HoldButton with keys) that `object` is or labels, or null.
+    static GameObject* drivingTile(GameObject& object);
+    // A frame round the button with the keyboard and pad focus.
+    void focusFrame(const Rect& around);
+
+    static constexpr float TileShrink = 0.55f, TileFade = 0.35f;
 
     const GlApi& gl;
     Program program_;

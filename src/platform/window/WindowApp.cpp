@@ -27,7 +27,6 @@
 #include "platform/log/Log.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/window/AudioMixer.h"
-#include "platform/window/GamepadKeys.h"
 #include "platform/window/GlApi.h"
 #include "platform/window/Overlays.h"
 #include "platform/window/SceneRenderer.h"
@@ -385,8 +384,11 @@ bool WindowSession::step() {
         s.quit = true;
     }
     SDL_GL_SwapWindow(s.window);
-    if (s.firstFrameMs < 0)
+    if (s.firstFrameMs < 0) {
         s.firstFrameMs = s.seconds(s.openedAt, SDL_GetPerformanceCounter()) * 1000.0;
+        log::info("window: first frame on screen " + std::to_string(int(s.firstFrameMs)) +
+                  " ms after the window opened");
+    }
     s.reapChildren();
     s.rememberQuality();
     if (s.engine.app().quitRequested())

@@ -1,5 +1,6 @@
-// The window system's events as engine input: keys (arrows, WASD, Space, N, R, Escape as the
-// back key, Enter, F12), the mouse and touches as pointers in canvas units, gamepads as keys.
+// The window system's events as engine input: keys (arrows, letters, digits, Space, Tab, Pause,
+// Escape as the back key, Enter, F12), the mouse and touches as pointers in canvas units,
+// gamepads as keys and analogue values (see input/Gamepad.h), focus lost and won.
 #include <SDL.h>
 
 #include "platform/core/Engine.h"
@@ -22,20 +23,8 @@ std::optional<Key> keyFor(SDL_Keycode k) {
             return Key::Left;
         case SDLK_RIGHT:
             return Key::Right;
-        case SDLK_w:
-            return Key::W;
-        case SDLK_a:
-            return Key::A;
-        case SDLK_s:
-            return Key::S;
-        case SDLK_d:
-            return Key::D;
         case SDLK_SPACE:
             return Key::Space;
-        case SDLK_n:
-            return Key::N;
-        case SDLK_r:
-            return Key::R;
         case SDLK_ESCAPE:
         case SDLK_AC_BACK:
             return Key::Back;
@@ -44,22 +33,43 @@ std::optional<Key> keyFor(SDL_Keycode k) {
             return Key::Enter;
         case SDLK_F12:
             return Key::F12;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_PAUSE:
+            return Key::Pause;
         default:
-            return std::nullopt;
+            break;
     }
+    // Letters and digits by their names ("w", "7").
+    if ((k >= SDLK_a && k <= SDLK_z) || (k >= SDLK_0 && k <= SDLK_9))
+        return keyFromName(std::string(1, char(k)));
+    return std::nullopt;
 }
 
 }  // namespace
 
-void WindowSession::Impl::key(Key k, bool down, int source) {
+void WindowSession::Impl::key(Key k, bool down, int source, InputDevice from) {
     std::set<int>& h = holders[size_t(k)];
     if (down) {
         if (h.empty())
-            engine.input().queueKeyDown(k);
+            engine.input().queueKeyDown(k, from);
         h.insert(source);
     } else if (h.erase(source) && h.empty()) {
-        engine.input().queueKeyUp(k);
+        engine.input().queueKeyUp(k, from);
     }
+}
+
+void WindowSession::Impl::focusChanged(bool focused) {
+    if (focused == engine.app().windowFocused())
+        return;
+    engine.app().setWindowFocused(focused);
+    // Keys held when the focus went are released: their key-up events go to another window.
+    if (!focused)
+        for (size_t k = 0; k < holders.size(); ++k)
+            if (!holders[k].empty()) {
+                holders[k].clear();
+                engine.input().queueKeyUp(Key(k));
+            }
 }
 
 void WindowSession::Impl::pointer(PointerEvent::Kind kind, Vec2 windowPixels, int id) {
@@ -91,21 +101,27 @@ void WindowSession::Impl::padChanged(SDL_JoystickID id) {
     };
     GamepadState s;
     s.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
+    s.leftY = axis(SDL_CONTROLLER_AXIS_LEFTY);
     s.leftTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
     s.rightTrigger = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
     s.a = button(SDL_CONTROLLER_BUTTON_A);
     s.b = button(SDL_CONTROLLER_BUTTON_B);
+    s.y = button(SDL_CONTROLLER_BUTTON_Y);
     s.start = button(SDL_CONTROLLER_BUTTON_START);
+    s.rightShoulder = button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
     s.padUp = button(SDL_CONTROLLER_BUTTON_DPAD_UP);
     s.padDown = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     s.padLeft = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     s.padRight = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     const int source = 100000 + int(id);
-    it->second.keys.update(s, [&](Key k, bool down) {
-        if (k == Key::Back && down && overlays.handleBack(engine))
-            return;
-        key(k, down, source);
-    });
+    it->second.keys.update(
+        s,
+        [&](Key k, bool down) {
+            if (k == Key::Back && down && overlays.handleBack(engine))
+                return;
+            key(k, down, source, InputDevice::Gamepad);
+        },
+        [&](Action a, float v) { engine.input().queueAnalog(a, v); });
 }
 
 void WindowSession::Impl::handle(const SDL_Event& e) {
@@ -119,6 +135,11 @@ void WindowSession::Impl::handle(const SDL_Event& e) {
                 updateDrawableSize();
             if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                 quit = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                focusChanged(false);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                focusChanged(true);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
@@ -185,7 +206,9 @@ void WindowSession::Impl::handle(const SDL_Event& e) {
         case SDL_CONTROLLERDEVICEREMOVED:
             if (auto it = pads.find(e.cdevice.which); it != pads.end()) {
                 const int source = 100000 + int(it->first);
-                it->second.keys.releaseAll([&](Key k, bool down) { key(k, down, source); });
+                it->second.keys.releaseAll(
+                    [&](Key k, bool down) { key(k, down, source, InputDevice::Gamepad); },
+                    [&](Action a, float v) { engine.input().queueAnalog(a, v); });
                 SDL_GameControllerClose(it->second.controller);
                 pads.erase(it);
             }

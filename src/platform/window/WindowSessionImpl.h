@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/input/Gamepad.h"
 #include "platform/input/Input.h"
 #include "platform/window/AudioMixer.h"
-#include "platform/window/GamepadKeys.h"
 #include "platform/window/GlApi.h"
 #include "platform/window/Overlays.h"
 #include "platform/window/SceneRenderer.h"
@@ -39,7 +39,7 @@ struct WindowSession::Impl {
     window::AudioMixer* mixer = nullptr;  // owned by the audio service once installed
     struct Pad {
         SDL_GameController* controller = nullptr;
-        window::GamepadKeys keys;
+        GamepadMapper keys;
     };
     std::map<SDL_JoystickID, Pad> pads;
     std::map<SDL_FingerID, int> fingers;
@@ -67,7 +67,8 @@ struct WindowSession::Impl {
     void installHooks();
     void pollEvents();
     void handle(const SDL_Event& e);
-    void key(Key k, bool down, int source);
+    void key(Key k, bool down, int source, InputDevice from = InputDevice::Keyboard);
+    void focusChanged(bool focused);
     void pointer(PointerEvent::Kind kind, Vec2 windowPixels, int id);
     void padChanged(SDL_JoystickID id);
     void drawFrame();

@@ -2,6 +2,8 @@
 // force modes, transforms as the source of teleports, compound bodies, queries and determinism.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 
 #include "PhysicsFixture.h"
@@ -324,6 +326,63 @@ TEST_F(PhysicsTest, MovedStaticColliderIsFoundAtItsNewPlace) {
     steps(1);
     EXPECT_FALSE(world->raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
     EXPECT_TRUE(world->raycast({5, 10, 0}, {0, -1, 0}, 20, hit));
+}
+
+// Statics are synced only when a watched transform changed: every kind of move along a static's
+// parent chain, also after quiet steps and after the chain was rebuilt, must still reach Bullet.
+TEST_F(PhysicsTest, StaticCollidersFollowEveryMoveAlongTheirParentChain) {
+    struct Case {
+        const char* move;
+        std::function<void(GameObject& grand, GameObject& parent, GameObject& other)> apply;
+        float x;  // where the wall is then
+    };
+    // The wall starts at x = 0: its grandparent at x = -2.5, its parent 2.5 further on.
+    const Case cases[] = {
+        {"grandparent moves",
+         [](auto& g, auto&, auto&) {
+             g.transform().setPosition({2.5f, 0, 0});
+         },
+         5},
+        {"grandparent turns half round",
+         [](auto& g, auto&, auto&) {
+             g.transform().setEulerAngles({0, 180, 0});
+         },
+         -5},
+        {"parent joins another object that then moves",
+         [this](auto&, auto& p, auto& o) {
+             p.setParent(&o, false);
+             steps(2);
+             o.transform().setPosition({2.5f, 0, 0});
+         },
+         5},
+        {"parent leaves for another object, then its old grandparent moves, then it does",
+         [this](auto& g, auto& p, auto& o) {
+             p.setParent(&o, true);
+             steps(1);
+             g.transform().setPosition({-20, 0, 0});
+             p.transform().setPosition({5, 0, 0});
+         },
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        GameObject* grand = object("Grand", {-2.5f, 0, 0});
+        GameObject* other = object("Other", {0, 0, 0});
+        GameObject* parent = grand->createChild("Parent");
+        parent->transform().setLocalPosition({2.5f, 0, 0});
+        GameObject* wall = parent->createChild("Wall");
+        wall->addComponent<BoxCollider>()->size = {1, 1, 1};
+        steps(3);  // quiet steps first
+        RaycastHit hit;
+        ASSERT_TRUE(world->raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+        c.apply(*grand, *parent, *other);
+        steps(1);
+        EXPECT_FALSE(world->raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+        EXPECT_TRUE(world->raycast({c.x, 10, 0}, {0, -1, 0}, 20, hit));
+        engine->destroy(*grand);
+        engine->destroy(*other);
+        steps(1);
+    }
 }
 
 TEST_F(PhysicsTest, TerrainColliderMatchesTheTerrainsHeights) {

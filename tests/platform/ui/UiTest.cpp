@@ -21,6 +21,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiRegistration.h"
 #include "platform/ui/UiSystem.h"
 
@@ -44,6 +45,7 @@ protected:
         registerUiComponents(Registry::global());
         Registry::global().add<ClickTarget>("UiTestClickTarget");
         ui = &engine.addService(std::make_unique<UiSystem>(engine));
+        focus = &engine.addService(std::make_unique<UiFocus>(engine, *ui));
     }
 
     GameObject* makeCanvas(const char* name = "Canvas", int sortOrder = 0) {
@@ -71,6 +73,14 @@ protected:
         return b;
     }
 
+    // A key down for a frame, then up.
+    void key(Key k) {
+        engine.input().queueKeyDown(k);
+        engine.frame(Frame);
+        engine.input().queueKeyUp(k);
+        engine.frame(Frame);
+    }
+
     void tap(Vec2 at) {
         engine.input().queuePointer({PointerEvent::Kind::Down, at, 0});
         engine.input().queuePointer({PointerEvent::Kind::Up, at, 0});
@@ -79,6 +89,7 @@ protected:
 
     Engine engine;
     UiSystem* ui = nullptr;
+    UiFocus* focus = nullptr;
 };
 
 // --- clamped values ---
@@ -546,6 +557,75 @@ TEST_F(UiTest, EnterClicksTheTopmostDefaultButton) {
     engine.input().queueKeyDown(Key::Enter);
     engine.frame(Frame);
     EXPECT_EQ(clicks, (std::vector<std::string>{"Yes", "MenuOk"}));
+}
+
+// --- keyboard and pad focus ---
+
+TEST_F(UiTest, ADialogsShadeTakesTheScreenOutOfReachAndItOpensOnTheButtonThatLeadsOn) {
+    std::vector<std::string> clicks;
+    GameObject* canvas = makeCanvas();
+    button(*canvas, "Play", {800, 600}, {300, 100}, &clicks)->defaultButton = true;
+    button(*canvas, "Settings", {800, 400}, {300, 100}, &clicks);
+    GameObject* dialog = canvas->createChild("Dialog");
+    place(*dialog, {0, 0}, {1920, 1080});
+    dialog->addComponent<Image>();  // the shade: catches presses, no button of its own
+    button(*dialog, "Yes", {600, 300}, {200, 100}, &clicks);
+    button(*dialog, "No", {1100, 300}, {200, 100}, &clicks)->defaultButton = true;
+    dialog->setActive(false);
+
+    EXPECT_EQ(focus->focused()->gameObject().name(), "Play");
+    key(Key::Down);
+    EXPECT_EQ(focus->focused()->gameObject().name(), "Settings");
+    dialog->setActive(true);
+    EXPECT_EQ(focus->focused()->gameObject().name(), "No");
+    key(Key::PadLeft);
+    EXPECT_EQ(focus->focused()->gameObject().name(), "Yes");
+    key(Key::Up);  // nothing lies that way inside the dialog
+    EXPECT_EQ(focus->focused()->gameObject().name(), "Yes");
+    key(Key::Enter);
+    dialog->setActive(false);
+    EXPECT_EQ(focus->focused()->gameObject().name(), "Play");
+    key(Key::Enter);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Yes", "Play"}));
+}
+
+TEST_F(UiTest, TheFocusMovesStraightAheadBeforeNearerButtonsOffToTheSide) {
+    GameObject* canvas = makeCanvas();
+    button(*canvas, "From", {100, 500}, {100, 100});
+    button(*canvas, "Beside", {350, 750}, {100, 100});  // 250 right, 250 up
+    button(*canvas, "Ahead", {700, 520}, {100, 100});   // 600 right, 20 up
+    button(*canvas, "OffScreen", {2500, 500}, {100, 100});
+    auto* disabled = button(*canvas, "Disabled", {300, 500}, {100, 100});
+    disabled->interactable = false;
+    EXPECT_EQ(focus->focused()->gameObject().name(), "From");
+    key(Key::Right);
+    EXPECT_EQ(focus->focused()->gameObject().name(), "Ahead");
+    EXPECT_FALSE(focus->move(UiFocus::Direction::Right)) << "off the screen is out of reach";
+}
+
+TEST_F(UiTest, WhileTheDrivingTilesAreInReachTheArrowsDriveAndNothingHasTheFocus) {
+    std::vector<std::string> clicks;
+    GameObject* canvas = makeCanvas();
+    button(*canvas, "Pause", {1700, 900}, {100, 100}, &clicks)->defaultButton = true;
+    GameObject* gas = canvas->createChild("Gas");
+    place(*gas, {1600, 100}, {200, 200});
+    auto* hold = gas->addComponent<HoldButton>();
+    hold->keys = {"throttle"};
+    EXPECT_EQ(focus->focused(), nullptr);
+    key(Key::Enter);
+    engine.input().queueKeyDown(Key::Up);
+    engine.frame(Frame);
+    EXPECT_TRUE(hold->pressing) << "Up is the throttle's arrow";
+    EXPECT_EQ(focus->focused(), nullptr);
+    engine.input().queueKeyUp(Key::Up);
+    engine.frame(Frame);
+    EXPECT_TRUE(clicks.empty());
+    GameObject* shade = canvas->createChild("PauseMenu");
+    place(*shade, {0, 0}, {1920, 1080});
+    shade->addComponent<Image>();
+    button(*shade, "Resume", {800, 500}, {300, 100}, &clicks);
+    key(Key::Enter);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Resume"});
 }
 
 }  // namespace

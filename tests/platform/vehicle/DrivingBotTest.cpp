@@ -119,4 +119,21 @@ TEST_F(DrivingBotTest, WaypointListAndPointsAreRoutesToo) {
     EXPECT_EQ(bot->routePoints()[0], routeRoot->child(3)->transform().position());
 }
 
+// The bot keeps its route's points between frames: moving the route (the waypoints' parent)
+// while it drives must still take it to the waypoint's new place.
+TEST_F(DrivingBotTest, FollowsItsRouteToWhereTheRouteHasMovedWhileDriving) {
+    track();
+    GameObject* car = jeep({0, terrain->heightAt({0, 0, 0}) + 1, 0});
+    auto* bot = car->addComponent<DrivingBot>();
+    bot->waypoints = {routeRoot->child(0)};  // 40 m ahead
+    runSeconds(1);
+    ASSERT_FALSE(bot->finished);
+    routeRoot->transform().setPosition({35, 0, 10});
+    driveUntilFinished(bot, 40);
+    ASSERT_TRUE(bot->finished);
+    const Vec3 moved = routeRoot->child(0)->transform().position();
+    const Vec3 at = car->transform().position();
+    EXPECT_LT(Vec3(at.x - moved.x, 0, at.z - moved.z).length(), 8.f);
+}
+
 }  // namespace

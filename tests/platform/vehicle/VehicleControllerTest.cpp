@@ -13,6 +13,17 @@ using mudlark::testing::VehicleTest;
 
 namespace {
 
+// Pushes its vehicle forward every physics step while `on`, as a nitro boost does.
+class Pusher : public Component {
+public:
+    bool on = false;
+    float acceleration = 6;  // m/s^2, the driving scenes' boost
+    void onFixedUpdate() override {
+        if (auto* body = gameObject().getComponent<Rigidbody>(); on && body)
+            body->addRelativeForce(Vec3::forward() * acceleration, ForceMode::Acceleration);
+    }
+};
+
 TEST_F(VehicleTest, RestsOnFourWheelsWithItsSuspensionCompressed) {
     flatGround();
     GameObject* o = jeep({0, 1, 0});
@@ -216,6 +227,28 @@ TEST_F(VehicleTest, ClimbsAHillAndHoldsOnItWhenStopped) {
     float z = o->transform().position().z;
     runSeconds(3);
     EXPECT_NEAR(o->transform().position().z, z, 0.5f) << "the brakes hold it on the slope";
+}
+
+// The brakes hold a vehicle at rest with no gas, on a slope too; a push from outside (a boost)
+// takes it off that hold while it lasts, and the hold comes back once the push ends.
+TEST_F(VehicleTest, APushFromOutsideReleasesTheStandstillHold) {
+    flatGround();
+    GameObject* o = jeep({0, 1, 0});
+    auto* pusher = o->addComponent<Pusher>();
+    runSeconds(1);
+    ASSERT_NEAR(vc->speed, 0.f, 0.05f);
+    pusher->on = true;
+    runSeconds(1);
+    EXPECT_GT(vc->speed, 3.f) << "6 m/s^2 for a second";
+    pusher->on = false;
+    brake->press();
+    for (int i = 0; i < 60 * 4 && vc->speed > 0.5f; ++i)
+        engine->frame(1.0 / 60.0);
+    brake->release();
+    runSeconds(0.5);
+    const float z = o->transform().position().z;
+    runSeconds(2);
+    EXPECT_NEAR(o->transform().position().z, z, 0.05f) << "held again";
 }
 
 TEST_F(VehicleTest, TakesAJumpAndLandsOnItsWheels) {

@@ -1,4 +1,4 @@
-// The window backend's parts that need no window: gamepad to keys, text layout, built-in meshes,
+// The window backend's parts that need no window: text layout, built-in meshes,
 // terrain surfaces, particles, the synthesised sounds and the mixer.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,6 @@
 #include "platform/render/GroundPaint.h"
 #include "platform/window/AudioMixer.h"
 #include "platform/window/Font.h"
-#include "platform/window/GamepadKeys.h"
 #include "platform/window/MeshData.h"
 #include "platform/window/Particles.h"
 #include "platform/window/SoundSynth.h"
@@ -23,72 +22,6 @@
 
 namespace mudlark::platform::window {
 namespace {
-
-// --- gamepad ---
-
-struct KeyLog {
-    std::vector<std::pair<Key, bool>> events;
-    std::function<void(Key, bool)> sink() {
-        return [this](Key k, bool d) { events.push_back({k, d}); };
-    }
-};
-
-TEST(GamepadKeys, TriggersAreThrottleAndBrakeWithHysteresis) {
-    GamepadKeys pad;
-    KeyLog log;
-    GamepadState s;
-    s.rightTrigger = 0.25f;
-    pad.update(s, log.sink());
-    EXPECT_TRUE(log.events.empty()) << "a light touch is not yet throttle";
-    s.rightTrigger = 0.5f;
-    pad.update(s, log.sink());
-    ASSERT_EQ(log.events.size(), 1u);
-    EXPECT_EQ(log.events[0], std::make_pair(Key::Up, true));
-    s.rightTrigger = 0.25f;
-    pad.update(s, log.sink());
-    EXPECT_EQ(log.events.size(), 1u) << "held until below the lower threshold";
-    s.rightTrigger = 0.1f;
-    s.leftTrigger = 0.9f;
-    pad.update(s, log.sink());
-    ASSERT_EQ(log.events.size(), 3u);
-    EXPECT_TRUE(pad.held(Key::Down));
-    EXPECT_FALSE(pad.held(Key::Up));
-    EXPECT_NE(std::find(log.events.begin(), log.events.end(), std::make_pair(Key::Down, true)),
-              log.events.end());
-    EXPECT_NE(std::find(log.events.begin(), log.events.end(), std::make_pair(Key::Up, false)),
-              log.events.end());
-}
-
-TEST(GamepadKeys, TheStickAndThePadSteerAndTheButtonsAreEnterAndBack) {
-    GamepadKeys pad;
-    KeyLog log;
-    GamepadState s;
-    s.leftX = -0.8f;
-    pad.update(s, log.sink());
-    EXPECT_TRUE(pad.held(Key::Left));
-    s.leftX = 0.f;
-    s.padRight = true;
-    s.a = true;
-    pad.update(s, log.sink());
-    EXPECT_FALSE(pad.held(Key::Left));
-    EXPECT_TRUE(pad.held(Key::Right));
-    EXPECT_TRUE(pad.held(Key::Enter));
-    s = {};
-    s.start = true;
-    pad.update(s, log.sink());
-    EXPECT_TRUE(pad.held(Key::Back));
-    s.start = false;
-    s.b = true;
-    const size_t before = log.events.size();
-    pad.update(s, log.sink());
-    EXPECT_TRUE(pad.held(Key::Back));
-    for (size_t i = before; i < log.events.size(); ++i)
-        EXPECT_NE(log.events[i].first, Key::Back)
-            << "B after Start keeps Back held without a new press";
-    pad.releaseAll(log.sink());
-    EXPECT_FALSE(pad.held(Key::Back));
-    EXPECT_EQ(log.events.back(), std::make_pair(Key::Back, false));
-}
 
 // --- text ---
 

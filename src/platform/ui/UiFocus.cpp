@@ -1,0 +1,167 @@
+#include "platform/ui/UiFocus.h"
+
+#include <cmath>
+#include <optional>
+
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/HoldButton.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace mudlark::platform {
+
+namespace {
+
+struct Widget {
+    GameObject* object;
+    Rect rect;
+    Button* button;    // clickable
+    HoldButton* hold;  // a driving control: interactable, with keys
+    bool shade;        // catches presses without being a button
+};
+
+template <class T>
+T* enabledOn(const GameObject& o) {
+    T* c = o.getComponent<T>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+bool isAncestor(const GameObject* a, const GameObject* of) {
+    for (const GameObject* p = of->parent(); p; p = p->parent())
+        if (p == a)
+            return true;
+    return false;
+}
+
+std::optional<UiFocus::Direction> directionDown(const Input& in) {
+    using D = UiFocus::Direction;
+    if (in.keyDown(Key::Up) || in.keyDown(Key::PadUp))
+        return D::Up;
+    if (in.keyDown(Key::Down) || in.keyDown(Key::PadDown))
+        return D::Down;
+    if (in.keyDown(Key::Left) || in.keyDown(Key::PadLeft))
+        return D::Left;
+    if (in.keyDown(Key::Right) || in.keyDown(Key::PadRight))
+        return D::Right;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<Button*> UiFocus::buttonsInReach(bool& drivingView) const {
+    std::vector<Widget> widgets;
+    ui_.forEachInDrawOrder([&](GameObject& o, const Canvas&) {
+        if (!o.getComponent<RectTransform>())
+            return;
+        Widget w{&o, canvasRectOf(o), nullptr, nullptr, false};
+        if (auto* b = enabledOn<Button>(o); b && b->interactable)
+            w.button = b;
+        if (auto* h = enabledOn<HoldButton>(o); h && h->interactable && !h->keys.empty())
+            w.hold = h;
+        const bool hasButton = o.getComponent<Button>() || o.getComponent<HoldButton>();
+        auto* img = enabledOn<Image>(o);
+        auto* txt = enabledOn<Text>(o);
+        w.shade = !hasButton && ((img && img->raycastTarget) || (txt && txt->raycastTarget));
+        if (w.button || w.hold || w.shade)
+            widgets.push_back(w);
+    });
+    const Vec2 canvas = ui_.screen().canvasSize;
+    auto inReach = [&](size_t i) {
+        const Vec2 c = widgets[i].rect.center();
+        if (c.x < 0 || c.y < 0 || c.x > canvas.x || c.y > canvas.y)
+            return false;
+        for (size_t j = i + 1; j < widgets.size(); ++j) {
+            const Widget& s = widgets[j];
+            if (s.shade && s.rect.contains(c) && !isAncestor(s.object, widgets[i].object) &&
+                !isAncestor(widgets[i].object, s.object))
+                return false;
+        }
+        return true;
+    };
+    std::vector<Button*> reach;
+    drivingView = false;
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        if (!inReach(i))
+            continue;
+        if (widgets[i].hold)
+            drivingView = true;
+        if (widgets[i].button)
+            reach.push_back(widgets[i].button);
+    }
+    return reach;
+}
+
+Button* UiFocus::focused() {
+    bool drivingView = false;
+    const std::vector<Button*> reach = buttonsInReach(drivingView);
+    if (drivingView)
+        return nullptr;
+    Button* current = focus_.get();
+    bool stillThere = false;
+    Button* topDefault = nullptr;
+    for (Button* b : reach) {
+        stillThere = stillThere || b == current;
+        if (b->defaultButton)
+            topDefault = b;
+    }
+    if (!stillThere)
+        focus_ = topDefault ? topDefault : reach.empty() ? nullptr : reach.front();
+    return focus_.get();
+}
+
+bool UiFocus::visible() const {
+    return engine_.input().lastDevice() != InputDevice::Pointer;
+}
+
+bool UiFocus::move(Direction direction) {
+    Button* from = focused();
+    if (!from)
+        return false;
+    bool drivingView = false;
+    const Vec2 at = canvasRectOf(from->gameObject()).center();
+    const Vec2 d = direction == Direction::Up     ? Vec2{0, 1}
+                   : direction == Direction::Down ? Vec2{0, -1}
+                   : direction == Direction::Left ? Vec2{-1, 0}
+                                                  : Vec2{1, 0};
+    Button* best = nullptr;
+    float bestScore = 0;
+    for (Button* b : buttonsInReach(drivingView)) {
+        if (b == from)
+            continue;
+        const Vec2 delta = canvasRectOf(b->gameObject()).center() - at;
+        const float along = delta.x * d.x + delta.y * d.y;
+        if (along < 1.f)
+            continue;
+        // Straight ahead beats nearer but far to the side.
+        const float across = std::fabs(delta.x * d.y - delta.y * d.x);
+        const float score = along + 2.f * across;
+        if (!best || score < bestScore) {
+            best = b;
+            bestScore = score;
+        }
+    }
+    if (!best)
+        return false;
+    focus_ = best;
+    return true;
+}
+
+void UiFocus::onUpdate() {
+    const Input& in = engine_.input();
+    const std::optional<Direction> direction = directionDown(in);
+    const bool press = in.keyDown(Key::Enter);
+    if (!direction && !press)
+        return;
+    if (press) {
+        if (Button* b = focused())
+            b->click();
+        return;
+    }
+    move(*direction);
+}
+
+}  // namespace mudlark::platform

@@ -1,0 +1,189 @@
+// The whole game without a mouse: a keyboard player and a gamepad player (as a script's pad
+// events) from the first start, through the privacy dialog, the menus and the lesson, into a
+// race, its keys (reset, pause, the pause on focus loss) and, for the pad, to a finished level 1
+// and the result screen's NEXT.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/EventStream.h"
+#include "support/TestEngine.h"
+
+using mudlark::testing::parseEvents;
+using mudlark::testing::runMudlark;
+using mudlark::testing::TempDir;
+using nlohmann::json;
+
+namespace {
+
+// From the first start to the lesson of level 1. `press`, `up`, `right` and `down` are the
+// device's own lines; each screen is checked to open on the button that leads on.
+std::string toTheLesson(const std::string& press, const std::string& up, const std::string& right,
+                        const std::string& down) {
+    // Full-screen ads keep every key from the game while up, and closing them is not this
+    // test's business: none are filled.
+    return R"(ad interstitial none
+until scene "Main Menu"
+wait 1
+expect focus Canvas/PrivacyPolicy/Panel/Accept
+)" + press +
+           R"(
+wait 1
+expect focus Canvas/Menu/Play
+)" + press +
+           R"(
+until scene "Vehicle Selection"
+wait 1
+expect focus Canvas/Purchase/Select
+)" + press +
+           R"(
+until scene "Mode Selection"
+wait 1
+expect focus Canvas/Play
+)" + up + "\nframes 1\n" +
+           right + "\nframes 1\nexpect focus Canvas/Modes/CareerMode\n" + press + "\nframes 1\n" +
+           down + "\nframes 1\nexpect focus Canvas/Play\n" + press + R"(
+until scene "Level Selection"
+wait 1
+expect focus Canvas/Play
+)" + press +
+           R"(
+until scene "Carrier Mode"
+wait 2.5
+expect focus Canvas/TutorialObj/RaceIndicator
+)";
+}
+
+}  // namespace
+
+TEST(KeysAndPadEndToEnd, AKeyboardAloneGoesFromTheFirstStartThroughTheLessonIntoTheRace) {
+    TempDir dir;
+    const std::string script = toTheLesson("key enter", "key up", "key right", "key down") +
+                               R"(expect timescale 0
+key w
+wait 0.1
+expect timescale 1
+wait 0.5
+expect focus Canvas/TutorialObj/RightIndicator
+key d
+wait 0.6
+key space
+wait 0.6
+expect focus Canvas/TutorialObj/PauseIndicator
+key p
+wait 0.6
+expect HudCameraScript.isPause false
+key r
+wait 0.6
+expect focus Canvas/TutorialObj/TimerIndicator
+key enter
+wait 0.6
+key enter
+wait 0.6
+expect pref Tutorial 1
+expect HudCameraScript.isTime true
+expect focus none
+key up down
+wait 2
+key up up
+get HudCameraScript.Cars[0].z
+key r
+frames 2
+get HudCameraScript.Cars[0].z
+key p
+frames 2
+expect HudCameraScript.isPause true
+expect focus Canvas/PauseMenu/Resume
+key down
+frames 1
+expect focus Canvas/PauseMenu/Restart
+key up
+frames 1
+key enter
+frames 2
+expect HudCameraScript.isPause false
+expect timescale 1
+focus lost
+frames 2
+expect HudCameraScript.isPause true
+focus back
+wait 0.5
+expect HudCameraScript.isPause true
+key escape
+frames 2
+expect HudCameraScript.isPause false
+key escape
+frames 2
+expect focus Canvas/ExitDialoge/Panel/No
+key enter
+frames 2
+expect HudCameraScript.isExit false
+)";
+    auto r = runMudlark({"--headless", "--data-dir", dir.path(), "--script", "-"}, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<double> z;
+    for (const json& e : parseEvents(r.out))
+        if (e["event"] == "script")
+            z.push_back(e["value"].get<double>());
+    ASSERT_EQ(z.size(), 2u);
+    // Level 1 starts at z = -430 and heads north; R puts the car back at its start.
+    EXPECT_GT(z[0], -425.0) << "W drove the car";
+    EXPECT_NEAR(z[1], -430.0, 0.5) << "R reset it";
+}
+
+TEST(KeysAndPadEndToEnd, AGamepadAloneGoesFromTheFirstStartToAFinishedLevelOneAndOn) {
+    TempDir dir;
+    // The route's bends are the driving bot's business; the pad drives off (a trigger pressed
+    // half way past its dead zone is half throttle, a touch inside it is nothing), and the
+    // finish is then entered as a script places a car. Level 2 plays in "Level 8".
+    const std::string script = toTheLesson("pad a", "pad up", "pad right", "pad down") +
+                               R"(pad rt 1
+pad rt 0
+wait 0.6
+expect focus Canvas/TutorialObj/RightIndicator
+pad lx -0.9
+pad lx 0
+wait 0.6
+pad rb
+wait 0.6
+pad start
+wait 0.6
+pad y
+wait 0.6
+pad a
+wait 0.6
+pad a
+wait 0.6
+expect pref Tutorial 1
+pad rt 0.525
+wait 0.5
+expect VehicleController.throttleInput 0.5
+pad rt 0
+pad lt 0.04
+wait 0.5
+expect VehicleController.brakeInput 0
+pad lt 0
+pad lx 0.6
+wait 1
+expect VehicleController.steerInput 0.5
+pad lx 0
+pad start
+frames 2
+expect HudCameraScript.isPause true
+pad start
+frames 2
+expect HudCameraScript.isPause false
+enter Finish
+until scene "Game Over" 20
+wait 1
+expect GameOver.levelComplete.active true
+expect focus Canvas/Next
+pad a
+until scene "Level 8" 20
+expect pref Level 2
+)";
+    auto r = runMudlark({"--headless", "--data-dir", dir.path(), "--script", "-"}, script);
+    ASSERT_EQ(r.status, 0) << r.err;
+}

@@ -172,15 +172,17 @@ def hurdles(m, level, spec, spot):
                                     [24, 3, 20], along))
     fords = [x[:2] for x in m.fords]
     for k, f in enumerate(plan.get("drops", [])):
-        f = straight_near(route, f, 30, avoid=fords, gap=30)
+        f = straight_near(route, f, 30, avoid=fords, gap=80)
         at, yaw = frame(m, route, f)
-        side = 4.0 if k % 2 == 0 else -4.0
+        # Where the route is 40 m on, beside it (the road may bend in between), on the side
+        # where the ground falls away, so what lands rolls off the road rather than onto it.
         # The stretch counts its entries: odd ones drop a boulder, even ones a heap of stones,
         # which lands further out on the verge.
-        if k % 2 == 1:
-            side *= 1.7
-        # Where the route is 40 m on, beside it (the road may bend in between).
-        land, _ = frame(m, route, min(0.99, f + 40.0 / d.polyline_length(route)), side)
+        ahead = min(0.99, f + 40.0 / d.polyline_length(route))
+        left, _ = frame(m, route, ahead, -6)
+        right, _ = frame(m, route, ahead, 6)
+        side = (5.0 if right[1] < left[1] else -5.0) * (1.0 if k % 2 == 0 else 1.5)
+        land, _ = frame(m, route, ahead, side)
         drop = d.rotate_yaw([land[0] - at[0], land[1] - at[1] + 9.0, land[2] - at[2]], -yaw)
         out.append(h.marked_stretch("Path%d" % (k + 1), d.local([at[0], at[1] + 1.5, at[2]], spot), yaw, drop))
         for s in (-1, 1):

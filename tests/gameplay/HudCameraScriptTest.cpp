@@ -98,14 +98,14 @@ TEST_F(HudCameraScriptTest, CareerSetupPlacesTheChosenVehicleOnTheLevelsStartAnd
         EXPECT_EQ(hud().mytime, 200.f);
         EXPECT_EQ(hud().totalTime, 200.f);
         EXPECT_EQ(hud().timeBarValue, 1.f);
-        EXPECT_EQ(hud().spawnPoints.size(), 3u);
-        EXPECT_EQ(hud().parkingPoints.size(), 3u);
+        EXPECT_EQ(hud().spawnPoints.size(), 8u);
+        EXPECT_EQ(hud().parkingPoints.size(), 8u);
         GameObject* car = object("Car2");
         EXPECT_TRUE(car->activeInHierarchy());
         EXPECT_FALSE(object("Car1")->activeInHierarchy());
         EXPECT_TRUE(
             near(car->transform().position(), object("Spawns/S" + n)->transform().position()));
-        for (int spot = 1; spot <= 3; ++spot)
+        for (int spot = 1; spot <= 8; ++spot)
             EXPECT_EQ(object("Parking/P" + std::to_string(spot))->activeSelf(), spot == level);
     }
 }

@@ -815,6 +815,11 @@ def environment():
 # ---------------------------------------------------------------------------------------------
 # A whole driving scene.
 
+def hud_guide():
+    import hud_guide as guide  # imported late: it builds on this module's helpers
+    return guide
+
+
 def build_scene(spec):
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import hurdle_parts  # imported here: it builds on this module's helpers
@@ -923,6 +928,7 @@ def build_scene(spec):
         hurdle_parts.templates(),
         hud_canvas(),
     ]
+    hud_guide().install(objects, free_roam=False)
     return {"name": spec["name"], "objects": objects}, lengths, m
 
 
@@ -1044,7 +1050,7 @@ def game_over_scene():
             "LevelCompleteThings": ref("LevelCompleteThings")}}]),
         obj("LevelCompleteThings", [0, 0, 0], active=False, components=[
             {"type": "ParticleEmitter", "fields": {"kind": "celebration", "playing": True, "size": 2}}]),
-        canvas]}
+        canvas, hud_guide().cues_object()]}
 
 
 def out_dir():

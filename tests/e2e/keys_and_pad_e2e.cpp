@@ -267,3 +267,16 @@ get HudCameraScript.pauseMenu.child[4].text
             keys = e["value"];
     EXPECT_NE(keys.find("Gas: Up or I "), std::string::npos) << keys;
 }
+
+TEST(KeysAndPadEndToEnd, WithBotTheDrivingBotTakesTheWheelOnceTheRaceStartsAndFinishes) {
+    TempDir dir;
+    auto prepared = runMudlark(
+        {"--headless", "--data-dir", dir.path(), "--scene", "Engine Basics", "--script", "-"},
+        "pref set Mode \"CareerMode\"\npref set Level 1\npref set Vehicle 2\n"
+        "pref set Tutorial 1\nquit\n");
+    ASSERT_EQ(prepared.status, 0) << prepared.err;
+    auto r = runMudlark({"--headless", "--bot", "--data-dir", dir.path(), "--scene",
+                         "Carrier Mode", "--script", "-"},
+                        "until scene \"Game Over\" 300\nexpect pref GameOver \"LevelComplete\"\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+}

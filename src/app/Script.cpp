@@ -1,6 +1,9 @@
 #include "app/Script.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -51,15 +54,102 @@ bool splitArgs(const std::string& line, std::vector<ScriptArg>& out, std::string
     return true;
 }
 
+// The whole text as a number (a NUL byte or anything else after it fails), or nullopt.
+// Integers are read as integers so that one past int64 is caught rather than rounded.
+std::optional<double> readNumber(const std::string& text, bool integer) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+')
+        ++first;  // from_chars takes no plus sign
+    if (integer) {
+        long long i = 0;
+        const auto [end, ec] = std::from_chars(first, last, i);
+        if (ec == std::errc::result_out_of_range)
+            return std::numeric_limits<double>::infinity();
+        if (ec != std::errc() || end != last)
+            return std::nullopt;
+        return double(i);
+    }
+    double d = 0;
+    const auto [end, ec] = std::from_chars(first, last, d);
+    if (ec == std::errc::result_out_of_range)
+        return std::numeric_limits<double>::infinity();
+    if (ec != std::errc() || end != last)
+        return std::nullopt;
+    return d;
+}
+
 bool isNumber(const ScriptArg& a, bool integer) {
-    if (a.quoted || a.text.empty())
-        return false;
-    char* end = nullptr;
-    if (integer)
-        std::strtoll(a.text.c_str(), &end, 10);
-    else
-        std::strtod(a.text.c_str(), &end);
-    return end && *end == 0;
+    return !a.quoted && !a.text.empty() && readNumber(a.text, integer).has_value();
+}
+
+// What a command's numbers may be: anything past these would make the runner overflow, spin
+// for years or compare with NaN, so the script is refused before it runs.
+struct NumberRange {
+    double min;
+    double max;
+    const char* what;
+};
+
+constexpr double MaxSeconds = 1e6;
+constexpr double MaxFrames = 1e8;
+constexpr double Int32Min = std::numeric_limits<int32_t>::min();
+constexpr double Int32Max = std::numeric_limits<int32_t>::max();
+constexpr double FloatMax = std::numeric_limits<float>::max();
+
+const std::map<std::string, NumberRange>& numberRanges() {
+    static const std::map<std::string, NumberRange> r = {
+        {"wait", {0, MaxSeconds, "seconds"}},
+        {"frames", {0, MaxFrames, "a frame count"}},
+        {"until scene", {0, MaxSeconds, "seconds"}},
+        {"call", {Int32Min, Int32Max, "a 32-bit integer"}},
+        {"expect timescale", {-FloatMax, FloatMax, "a time scale"}},
+        {"expect quality", {Int32Min, Int32Max, "a 32-bit integer"}},
+        {"expect volume", {-FloatMax, FloatMax, "a volume"}},
+    };
+    return r;
+}
+
+std::string formatLimit(double v) {
+    if (std::trunc(v) == v && std::fabs(v) < 1e15)
+        return std::to_string(static_cast<long long>(v));
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+// Why the numbers of `line` are out of range, or empty when they are fine.
+std::string numberProblem(const ScriptLine& line) {
+    const auto range = numberRanges().find(line.command);
+    if (range != numberRanges().end()) {
+        for (const ScriptArg& a : line.args) {
+            const bool integer = line.command == "frames" || line.command == "call" ||
+                                 line.command == "expect quality";
+            const std::optional<double> v = a.quoted ? std::nullopt : readNumber(a.text, integer);
+            if (!v)
+                continue;  // the scene name of `until scene`
+            const NumberRange& r = range->second;
+            if (!std::isfinite(*v) || *v < r.min || *v > r.max)
+                return "'" + a.text + "' is not " + r.what + " from " + formatLimit(r.min) +
+                       " to " + formatLimit(r.max);
+        }
+        return {};
+    }
+    // A VALUE written as a number must be one a field or a preference can hold.
+    const bool pref = line.command == "pref set" || line.command == "expect pref";
+    if (!pref && line.command != "set" && line.command != "expect")
+        return {};
+    const ScriptArg& value = line.args.back();
+    if (value.quoted || value.text.empty())
+        return {};
+    const std::string& t = value.text;
+    const std::optional<double> integer = readNumber(t, true);
+    const std::optional<double> number = integer ? integer : readNumber(t, false);
+    if (pref && (!integer || *integer < Int32Min || *integer > Int32Max))
+        return "'" + t + "' is not a 32-bit integer (a text value goes in double quotes)";
+    if (number && !std::isfinite(*number))
+        return "'" + t + "' is not a finite number";
+    return {};
 }
 
 // Argument shapes: n = number, i = integer, w = word, a = anything, ? = the rest is optional.
@@ -212,6 +302,8 @@ ScriptParse parseScript(const std::string& text, const std::string& label) {
         }
         if (line.command == "call" && line.args[0].text.find('.') == std::string::npos)
             return fail("expected 'call CLASS.OPERATION [INT]'");
+        if (const std::string problem = numberProblem(line); !problem.empty())
+            return fail(problem);
         result.lines.push_back(std::move(line));
     }
     return result;

@@ -38,7 +38,7 @@ std::optional<Picture> SelfCrossPromoUtils::LoadPNG(const std::string& filePath)
     const auto bytes = folder.readBytes(name);
     if (!bytes)
         return std::nullopt;
-    DecodeResult decoded = decodePicture(*bytes);
+    DecodeResult decoded = decodePicture(*bytes, MaxIconPixels);
     if (!decoded.picture) {
         log::warning("SelfCrossPromo: icon file " + filePath +
                      " is not a picture: " + decoded.error);
@@ -47,10 +47,12 @@ std::optional<Picture> SelfCrossPromoUtils::LoadPNG(const std::string& filePath)
     return std::move(decoded.picture);
 }
 
-Sprite SelfCrossPromoUtils::SpriteFromTex2d(const std::optional<Picture>& tex) {
+Sprite SelfCrossPromoUtils::SpriteFromTex2d(std::optional<Picture> tex) {
     if (!tex || tex->empty())
         return {};
-    return Sprite::fromPicture(std::make_shared<const Picture>(*tex), SpritePixelsPerUnit);
+    // Moved, not copied: an icon's pixels are held once.
+    return Sprite::fromPicture(std::make_shared<const Picture>(std::move(*tex)),
+                               SpritePixelsPerUnit);
 }
 
 Sprite SelfCrossPromoUtils::GetSprite(const AppServices& app, int index) {

@@ -24,6 +24,8 @@ public:
     static constexpr const char* ImageFilePrefix = "SelfCrossPromo_";
     static constexpr const char* ImageFileSuffix = ".png";
     static constexpr float SpritePixelsPerUnit = 40.f;
+    // An icon is shown a few hundred pixels wide; a larger picture is refused from its header.
+    static constexpr int64_t MaxIconPixels = 1024 * 1024;
 
     // "SelfCrossPromo_" + index + ".png".
     static std::string ImageFileName(int index);
@@ -41,7 +43,7 @@ public:
     static std::optional<platform::Picture> LoadPNG(const std::string& filePath);
     // A sprite over a copy of the whole picture, pivot at its centre, 40 pixels per unit; an
     // empty sprite for none.
-    static platform::Sprite SpriteFromTex2d(const std::optional<platform::Picture>& tex);
+    static platform::Sprite SpriteFromTex2d(std::optional<platform::Picture> tex);
     // SpriteFromTex2d(LoadPNG(GetImagePath(index))): empty when icon `index` is missing or
     // does not decode.
     static platform::Sprite GetSprite(const platform::AppServices& app, int index);

@@ -4,7 +4,9 @@
 #include <any>
 #include <cctype>
 #include <limits>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "crosspromo/RoutineWithData.h"
 #include "crosspromo/SelfCrossPromoUtils.h"
@@ -60,6 +62,9 @@ constexpr std::string_view VersionNotNew = "SelfCrossPromo: Downloaded version i
 constexpr std::string_view FirstTimeLoad = "SelfCrossPromo: First time file load";
 constexpr std::string_view DescriptorNull = "SelfCrossPromo: desciptor is NULL";
 constexpr std::string_view ImageFailed = "SelfCrossPromo: Failded to load image";
+constexpr std::string_view GivingUpOnIcons =
+    "SelfCrossPromo: the other icons are not fetched this visit: ";
+constexpr size_t IconDownloadsAtOnce = 4;
 constexpr std::string_view DataPath = "SelfCrossPromo: data path: ";
 
 // Error texts of an icon download that is refused before it starts.
@@ -213,6 +218,8 @@ Routine SelfCrossPromotionHandler::downloadImage(int index) {
         const HttpResult& result = www.result();
         if (!result.ok) {
             error = result.error;
+            if (result.status == 0)
+                iconTransportFailure_ = result.error;
         } else {
             stored = SelfCrossPromoUtils::Store(engine().app())
                          .writeBytes(SelfCrossPromoUtils::ImageFileName(index), result.bytes);
@@ -230,16 +237,37 @@ Routine SelfCrossPromotionHandler::updateUI(bool forceReplace) {
     }
     AppServices& app = engine().app();
     const FileStore store = SelfCrossPromoUtils::Store(app);
-    for (int i = 0;
-         _currentDesc && i < _currentDesc->AppsCount && size_t(i) < _currentDesc->Items.size();
-         ++i) {
-        if (!forceReplace && store.exists(SelfCrossPromoUtils::ImageFileName(i)))
-            continue;
-        RoutineWithData icon(*this, downloadImage(i));
-        co_yield wait::routine(icon.routine);
-        const bool* ok = std::any_cast<bool>(&icon.result);
-        if (!ok || !*ok)
-            log::error(ImageFailed);
+    std::vector<int> wanted;
+    for (int i = 0; i < _currentDesc->AppsCount && size_t(i) < _currentDesc->Items.size(); ++i)
+        if (forceReplace || !store.exists(SelfCrossPromoUtils::ImageFileName(i)))
+            wanted.push_back(i);
+    // A few icons at a time, as a browser fetches a page's pictures. An icon that gets no answer
+    // at all (a silent or unreachable server) ends the batch: the others would only wait out
+    // the same timeout one after another.
+    iconTransportFailure_.clear();
+    std::vector<std::unique_ptr<RoutineWithData>> running;
+    size_t next = 0;
+    while (next < wanted.size() || !running.empty()) {
+        while (iconTransportFailure_.empty() && running.size() < IconDownloadsAtOnce &&
+               next < wanted.size())
+            running.push_back(
+                std::make_unique<RoutineWithData>(*this, downloadImage(wanted[next++])));
+        co_yield wait::frame();
+        std::erase_if(running, [](const std::unique_ptr<RoutineWithData>& icon) {
+            if (icon->routine.running())
+                return false;
+            const bool* ok = std::any_cast<bool>(&icon->result);
+            if (!ok || !*ok)
+                log::error(ImageFailed);
+            return true;
+        });
+        if (!iconTransportFailure_.empty() && (next < wanted.size() || !running.empty())) {
+            log::error(concat(GivingUpOnIcons, iconTransportFailure_));
+            running.clear();  // stops their routines and drops their downloads
+            next = wanted.size();
+        }
+        if (!_currentDesc)
+            co_return;
     }
 
     // An empty list has nothing to show; the window stays as it is.

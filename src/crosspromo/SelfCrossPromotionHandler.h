@@ -87,6 +87,9 @@ private:
     int randomNumberofApps = 0;
     std::string id;
     bool windowOpened_ = false;
+    // Why the last icon download failed without any answer from a server (timed out, could
+    // not connect, offline): empty when none has. The other icons would fail the same way.
+    std::string iconTransportFailure_;
 
     void info(const std::string& text) const;
     // Shows the icon of app `index` in PromoImage, or nothing when there is no usable icon.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "gameplay/RigidbodyPause.h"
 #include "gameplay/SceneHelpers.h"
 #include "platform/app/AppServices.h"
 #include "platform/core/Engine.h"
@@ -54,6 +55,11 @@ void FreeModeScript::MainMenuFun() {
 }
 
 void FreeModeScript::RestartFun() {
+    // A stunt's slow motion would stretch the wait below; the run is being left anyway.
+    engine().forEachObject([](platform::GameObject& o) {
+        for (RigidbodyPause* stunt : o.getComponents<RigidbodyPause>())
+            stunt->endSequence();
+    });
     // Unfrozen first, so the wait below elapses even when restart comes from the pause menu.
     engine().time().setTimeScale(1.f);
     setActive(Loading, true);

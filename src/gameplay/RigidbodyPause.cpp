@@ -24,7 +24,16 @@ platform::CameraController* controllerOf(const platform::Ref<GameObject>& object
 }  // namespace
 
 bool RigidbodyPause::switchesCameras() const {
-    return !usesSecondVehiclePackage(engine().prefs().getInt(prefs::Level));
+    // "Level" is the career's; a free-mode run may find any level there.
+    return engine().prefs().getString(prefs::Mode) != prefvalues::CareerMode ||
+           !usesSecondVehiclePackage(engine().prefs().getInt(prefs::Level));
+}
+
+void RigidbodyPause::endSequence() {
+    if (!isStuntEnable && !istimescale)
+        return;
+    cancelInvoke();
+    stuntbreak();
 }
 
 void RigidbodyPause::onTriggerEnter(platform::Collider& other) {

@@ -3,8 +3,9 @@
 // aimed at the pivot `car1com`; 0.4 s later the pivot starts spinning so the camera circles the
 // vehicle, the camera backs away to `enddistance`, and the game runs at a fifth of its speed;
 // 0.9 s of scaled time on the camera closes in again, down to `startingdistance`; 1.5 s of
-// scaled time after the slow motion started, normal speed and the normal camera return. On
-// levels 2 and 8 (the second vehicle package's scene) the cameras are not switched.
+// scaled time after the slow motion started, normal speed and the normal camera return. In a
+// career race on levels 2 and 8 (the second vehicle package's scene) the cameras are not
+// switched; free mode always switches them, whatever career level "Level" holds.
 //
 // The steps are delayed calls by name on scaled time, so pausing freezes the sequence.
 #pragma once
@@ -41,6 +42,9 @@ public:
     void timescalehalf();
     void DistanceHandler();
     void stuntbreak();
+    // Ends a running sequence at once (its later steps cancelled), as stuntbreak does; for a
+    // scene that is being left, whose wait must not run in slow motion. Nothing when none runs.
+    void endSequence();
 
     void onUpdate() override;
     void onTriggerEnter(platform::Collider& other) override;

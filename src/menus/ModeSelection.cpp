@@ -34,10 +34,14 @@ void ModeSelection::onCreate() {
     if (AdsLoader* ads = AdsLoader::front())
         ads->ShowBanner();
     menus::applyAudioCarriers(engine(), musicSource, soundSource);
-    setPulse(FreeModebtn, true);
+    // The screen shows the mode Play will start: the stored one, free mode when none is.
+    const bool career = engine().prefs().getString(prefs::Mode) == prefvalues::CareerMode;
+    setPulse(FreeModebtn, !career);
+    setPulse(CareerModeBtn, career);
     menus::setInteractable(PlayBtn, true);
-    describe(FreeModeEntry);
-    setChosenMark(FreeModebtn, true);
+    describe(career ? CareerModeEntry : FreeModeEntry);
+    setChosenMark(FreeModebtn, !career);
+    setChosenMark(CareerModeBtn, career);
 }
 
 void ModeSelection::onUpdate() {

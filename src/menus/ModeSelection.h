@@ -2,10 +2,10 @@
 // chosen mark and has its description typed out; Play leaves for level selection or the
 // free-roam map, Back for the garage.
 //
-// The screen opens with free mode shown as chosen whatever "Mode" holds; "Mode" is written when
-// a mode button is pressed. Play with neither mode stored takes the screen at its word: it
-// stores and starts free mode, the one shown as chosen. Dialogs and the back key belong to
-// CashText.
+// The screen opens on the stored mode, free mode when neither is stored, so it never shows one
+// choice and acts on another; "Mode" is written when a mode button is pressed. Play with
+// neither mode stored takes the screen at its word: it stores and starts free mode, the one
+// shown as chosen. Dialogs and the back key belong to CashText.
 #pragma once
 
 #include <string>

@@ -43,7 +43,8 @@ void Typing1::onCreate() {
 void Typing1::Typer(std::string msg, float startTime) {
     message = std::move(msg);
     startdelay = startTime;
-    startRoutine(typingRun(message, startdelay));
+    run_.stop();
+    run_ = startRoutine(typingRun(message, startdelay));
 }
 
 platform::Routine Typing1::typingRun(std::string text, float startDelay) {

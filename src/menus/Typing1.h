@@ -1,9 +1,7 @@
 // The typewriter: shows a text one character more each step on a label.
 //
-// Each Typer call starts a run of its own and keeps its own text, so two runs started close
-// together both write their prefixes to the label until each ends; the label ends with the
-// text of the run that finishes last. Runs count scaled game time and stop with the label's
-// object.
+// Each Typer call ends the run before it and starts a new one, so the label always ends with
+// the text of the latest call. Runs count scaled game time and stop with the label's object.
 #pragma once
 
 #include <string>
@@ -22,7 +20,7 @@ public:
     float startdelay = 2.f;      // seconds before the first character
     float typingDelay = 0.001f;  // seconds after each step (at least one frame)
 
-    // Sets message and startdelay, then starts a typing run.
+    // Sets message and startdelay, ends a run still typing, then starts a typing run.
     void Typer(std::string msg, float startTime);
 
     void onCreate() override;
@@ -34,6 +32,8 @@ public:
 
 private:
     platform::Routine typingRun(std::string text, float startDelay);
+
+    platform::RoutineHandle run_;
 };
 
 }  // namespace mudlark

@@ -70,11 +70,40 @@ public:
                         count(req.path);
                         res.set_content("this is not a picture", "image/png");
                     });
+        // "/slow/N" answers icon N after a moment, "/silent/N" only after any client has
+        // given up; both count how many requests were being answered at once.
+        server_.Get(R"(/slow/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+            count(req.path);
+            const InFlight busy(*this);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            const auto png = iconPng(ServedIconWidth + std::stoi(req.matches[1]));
+            res.set_content(std::string(png.begin(), png.end()), "image/png");
+        });
+        server_.Get(R"(/silent/(\d+))",
+                    [this](const httplib::Request& req, httplib::Response& res) {
+                        count(req.path);
+                        const InFlight busy(*this);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+                        res.status = 204;
+                    });
         port_ = server_.bind_to_any_port("127.0.0.1");
         EXPECT_GT(port_, 0);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The most requests of /slow and /silent answered at the same time.
+    int peakInFlight() const {
+        std::lock_guard lock(mutex_);
+        return peak_;
+    }
+    // Requests whose path starts with `prefix`.
+    int requestsUnder(const std::string& prefix) const {
+        std::lock_guard lock(mutex_);
+        int n = 0;
+        for (auto& [path, c] : requests_)
+            n += path.starts_with(prefix) ? c : 0;
+        return n;
     }
     ~PromoServer() {
         server_.stop();
@@ -106,6 +135,17 @@ private:
         std::lock_guard lock(mutex_);
         ++requests_[path];
     }
+    struct InFlight {
+        PromoServer& server;
+        explicit InFlight(PromoServer& s) : server(s) {
+            std::lock_guard lock(server.mutex_);
+            server.peak_ = std::max(server.peak_, ++server.inFlight_);
+        }
+        ~InFlight() {
+            std::lock_guard lock(server.mutex_);
+            --server.inFlight_;
+        }
+    };
 
     httplib::Server server_;
     int port_ = 0;
@@ -113,6 +153,8 @@ private:
     mutable std::mutex mutex_;
     std::string descriptor_;
     std::map<std::string, int> requests_;
+    int inFlight_ = 0;
+    int peak_ = 0;
 };
 
 struct App {
@@ -173,7 +215,7 @@ protected:
                 R"(","logOn":true}})",
             error))
             << error;
-        http = &engine->addService(std::make_unique<platform::HttpService>());
+        http = &engine->addService(std::make_unique<platform::HttpService>(httpLimits()));
         engine->setCatalog(platform::SceneCatalog::fromTexts(
             {{"Promo",
               R"({"name":"Promo","objects":[{"name":"Canvas","components":[{"type":"Canvas"}],"children":[)" +
@@ -185,6 +227,7 @@ protected:
             });
     }
     void TearDown() override { resetUpdatesChecked(); }
+    virtual platform::HttpLimits httpLimits() const { return {}; }
 
     // The run-wide flag starts false in every test, as in a fresh run of the app.
     static void resetUpdatesChecked() {

@@ -110,6 +110,41 @@ TEST_F(PromoTest, AFailedIconDownloadKeepsThePreviousIconAndTheOthersAreStillFet
     EXPECT_TRUE(logs.contains(LogLevel::Error, "SelfCrossPromo: Failded to load image"));
 }
 
+// Short limits, so that a silent server is given up on within the test.
+class PromoSlowServerTest : public PromoTest {
+protected:
+    platform::HttpLimits httpLimits() const override {
+        return {.connectTimeoutMs = 200, .totalTimeoutMs = 400};
+    }
+};
+
+TEST_F(PromoSlowServerTest, IconsAreFetchedAFewAtATime) {
+    auto slow = apps(10);
+    for (int i = 0; i < 10; ++i)
+        slow[size_t(i)].iconPath = "/slow/" + std::to_string(i);
+    server.setDescriptor(descriptorText(server, 1, slow));
+    openWindow();
+    settle();
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(iconWidth(i), ServedIconWidth + i) << i;
+    EXPECT_EQ(server.peakInFlight(), 4);
+}
+
+TEST_F(PromoSlowServerTest, IconsOfASilentServerAreGivenUpAfterTheFirstFewTimeOut) {
+    auto silent = apps(12);
+    for (int i = 0; i < 12; ++i)
+        silent[size_t(i)].iconPath = "/silent/" + std::to_string(i);
+    server.setDescriptor(descriptorText(server, 1, silent));
+    openWindow();
+    settle();
+    EXPECT_EQ(server.requestsUnder("/silent/"), 4);
+    EXPECT_TRUE(logs.contains(LogLevel::Error,
+                              "SelfCrossPromo: the other icons are not fetched this visit: "
+                              "timed out after 0.4 s"));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FALSE(iconExists(i)) << i;
+}
+
 // Icons that cannot be had: the download is refused or fails, or the bytes are no picture.
 // Nothing fails: the window shows no picture for such an app and keeps going.
 struct BadIconCase {

@@ -56,12 +56,12 @@ click Canvas/Controls/PauseBtn
 click Canvas/PauseMenu/Restart
 expect timescale 1
 expect FreeModeScript.Loading.active true
-wait 1.8
-expect scene "Free Mode"
-until scene "Free Mode" 1
-wait 0.5
+wait 1.9
+expect FreeModeScript.Loading.active true
+wait 0.2
 expect FreeModeScript.Loading.active false
 expect HudCameraScript.Cars[2].x -120
+wait 0.3
 
 # The main-menu button leaves at once, without the loader.
 click Canvas/Controls/PauseBtn
@@ -79,4 +79,36 @@ expect scene "Main Menu"
          at = r.out.find(R"("name":"Free Mode")", at + 1))
         ++count;
     EXPECT_EQ(count, 2u);
+}
+
+// A stunt in free mode: the camera switch happens whatever career level "Level" still holds, and
+// a restart in the middle of the slow motion ends the sequence, so the fresh run comes 2 s later.
+TEST(FreeModeEndToEnd, AStuntSwitchesCamerasAndARestartDuringItTakesTwoSeconds) {
+    for (const char* level : {"2", "8", "3"}) {
+        SCOPED_TRACE(std::string("Level ") + level);
+        TempDir dir;
+        auto r = runMudlark(
+            {"--headless", "--data-dir", dir.path(), "--scene", "Engine Basics", "--script", "-"},
+            std::string("pref set Mode \"FreeMode\"\npref set Vehicle 1\npref set Tutorial 1\n") +
+                "pref set Level " + level + "\nquit\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        r = runMudlark(
+            {"--headless", "--data-dir", dir.path(), "--scene", "Free Mode", "--script", "-"},
+            R"(wait 0.5
+enter stunt
+frames 2
+expect HudCameraScript.RccCam.active false
+expect HudCameraScript.SmoothFollow.active true
+wait 1
+expect timescale 0.2
+click Canvas/Controls/PauseBtn
+click Canvas/PauseMenu/Restart
+wait 1.9
+expect FreeModeScript.Loading.active true
+wait 0.2
+expect FreeModeScript.Loading.active false
+expect timescale 1
+)");
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
 }

@@ -204,3 +204,36 @@ expect scene "Game Over"
     EXPECT_EQ(writes(ev, "GameOver"), std::vector<json>{"Crash"});
     EXPECT_EQ(scenes(ev), (std::vector<std::string>{"Carrier Mode", "Game Over"}));
 }
+
+// The shipped result screen's three ways on: each button runs its own ad placement, shows the
+// loading overlay and switches in its scene; Home also records that a game was played.
+TEST(RaceEndToEnd, TheResultScreensButtonsRunTheirAdPlacementAndLeave) {
+    const struct {
+        const char *button, *ad, *scene;
+    } table[] = {{"Next", "show-interstitial", "Level 8"},
+                 {"Restart", "show-rewarded", "Carrier Mode"},
+                 {"Home", "show-interstitial", "Main Menu"}};
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.button);
+        auto r = careerRun(1, "Game Over",
+                           std::string("frames 2\nclick Canvas/") + c.button +
+                               "\nexpect GameOver.loading.active true\nwait 1\n",
+                           "pref set GameOver \"LevelComplete\"\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto ev = parseEvents(r.out);
+        std::vector<std::string> fullScreen, switched;
+        for (auto& e : ev) {
+            if (e["event"] == "ad" &&
+                (e["call"] == "show-interstitial" || e["call"] == "show-rewarded"))
+                fullScreen.push_back(e["call"].get<std::string>() + " " +
+                                     e.value("network", std::string("-")));
+            if (e["event"] == "scene" && e["frame"] > 0)
+                switched.push_back(e["name"]);
+        }
+        EXPECT_EQ(fullScreen, std::vector<std::string>{std::string(c.ad) + " admob"});
+        EXPECT_EQ(switched, std::vector<std::string>{c.scene});
+        EXPECT_EQ(writes(ev, "GamePlay"), std::string(c.button) == "Home"
+                                              ? std::vector<json>{"Game"}
+                                              : std::vector<json>{});
+    }
+}

@@ -54,7 +54,7 @@ const char* RaceScene = R"({
     { "name": "Spawns", "children": [
         { "name": "S1", "position": [10, 0.5, 0], "rotation": [0, 90, 0] },
         { "name": "S2", "position": [20, 0.5, 0] },
-        { "name": "S3", "position": [30, 0.5, 0] } ] },
+        { "name": "S3", "position": [30, 0.5, 0] }, @MORESPAWNS@ ] },
     { "name": "Parking", "children": [ @SPOTS@ ] },
     { "name": "Fail", "tag": "Fail", "position": [300, 0, 300], "components": [
         { "type": "BoxCollider", "fields": { "isTrigger": true, "size": [10, 4, 10] } } ] },
@@ -173,7 +173,15 @@ std::string raceSceneJson(const std::string& name, float startTime, int startEar
     std::string json = replaceAll(RaceScene, "@NAME@", name);
     json = replaceAll(json, "@TIME@", std::to_string(startTime));
     json = replaceAll(json, "@EARNING@", std::to_string(startEarning));
-    json = replaceAll(json, "@SPOTS@", spot(1) + ", " + spot(2) + ", " + spot(3));
+    // Levels 1 to 8: enough for the first level of each driving scene's kind and for level 8.
+    std::string spawns, spots = spot(1);
+    for (int n = 2; n <= 8; ++n)
+        spots += ", " + spot(n);
+    for (int n = 4; n <= 8; ++n)
+        spawns += std::string(n > 4 ? ", " : "") + R"({ "name": "S)" + std::to_string(n) +
+                  R"(", "position": [)" + std::to_string(10 * n) + ", 0.5, 0] }";
+    json = replaceAll(json, "@MORESPAWNS@", spawns);
+    json = replaceAll(json, "@SPOTS@", spots);
     json = replaceAll(json, "@EXTRA@", extraObjects.empty() ? "" : ", " + extraObjects);
     return replaceAll(json, "@INDICATORS@", indicators);
 }

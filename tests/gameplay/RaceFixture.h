@@ -1,5 +1,5 @@
 // A small driving scene for the race components' tests: the race controller with two
-// vehicles, three levels' start positions and parking spots, the HUD panels, the tutorial
+// vehicles, eight levels' start positions and parking spots, the HUD panels, the tutorial
 // overlay with its controls and indicators, a loader, and stub scenes to leave for. Every
 // service of the game is installed (physics, user interface, tweens, audio, ads); preferences
 // are in memory, so each test starts from an empty store.

@@ -92,6 +92,14 @@ TEST_F(VehiclePhysicsTest, TheCameraFlightEasesOutAndEndsOnTheViewpoint) {
     EXPECT_GT(get("VehiclePhysics.t").asDouble(), 0.09);
     seconds(1.2);  // t reaches about 0.35; the camera has gone most of the way already
     EXPECT_LT(platform::distance(camera->transform().position(), destination), early * 0.2f);
+    // Where t passes 1 (5 s of flight, longer than the 2 s before "Game Over") it stays put on
+    // the viewpoint.
+    car().getComponent<VehiclePhysics>()->t = 0.99f;
+    seconds(0.2);
+    EXPECT_GE(get("VehiclePhysics.t").asDouble(), 1.0);
+    EXPECT_EQ(camera->transform().position(), destination);
+    seconds(0.2);
+    EXPECT_EQ(camera->transform().position(), destination);
 }
 
 TEST_F(VehiclePhysicsTest, ASecondFinishDoesNothing) {
@@ -124,14 +132,15 @@ TEST_F(VehiclePhysicsTest, OnLevelsTwoAndEightTheMainCameraFliesAndTheInputsAreL
     EXPECT_TRUE(usesSecondVehiclePackage(8));
     for (int level : {1, 3, 7, 9, 15})
         EXPECT_FALSE(usesSecondVehiclePackage(level)) << level;
-    for (int level : {2}) {  // the small scene has no eighth parking spot
+    for (int level : {2, 8}) {
         SCOPED_TRACE("level " + std::to_string(level));
         running(level, "Level 8");
         GameObject* main = object("Main Camera");
         main->getComponent<platform::CameraController>()->target = &car();
         enter("Finish");
         EXPECT_EQ(main->getComponent<platform::CameraController>()->target.get(), nullptr);
-        EXPECT_EQ(get("VehiclePhysics.TempPos").asObject(), object("Parking/P2/Cam2"));
+        const std::string n = std::to_string(level);
+        EXPECT_EQ(get("VehiclePhysics.TempPos").asObject(), object("Parking/P" + n + "/Cam" + n));
         const Vec3 before = main->transform().position();
         seconds(0.5);
         EXPECT_NE(main->transform().position(), before);

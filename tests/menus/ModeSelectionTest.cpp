@@ -1,6 +1,6 @@
-// Mode selection, the typewriter and the button pulse: the opening state whatever "Mode" holds,
-// choosing a mode, Play for each stored mode (none included), Back and the back key, racing
-// typing runs, an empty message, and a pulse disabled mid-step.
+// Mode selection, the typewriter and the button pulse: the opening state for each stored mode,
+// choosing a mode, Play for each stored mode (none included), Back and the back key, a typing
+// run ending the one before it, an empty message, and a pulse disabled mid-step.
 #include <algorithm>
 
 #include "menus/BubbleFast.h"
@@ -28,22 +28,34 @@ protected:
     bool marked(const char* button) { return object(button)->child(1)->activeSelf(); }
 };
 
-TEST_F(ModeSelectionTest, OpensOnFreeModeAndTypesItsDescriptionWhateverModeHolds) {
-    engine->prefs().setString(prefs::Mode, "CareerMode");
-    open("Mode Selection");
-    EXPECT_TRUE(pulsing(Free));
-    EXPECT_TRUE(marked(Free));
-    EXPECT_FALSE(pulsing(Career));
-    EXPECT_FALSE(marked(Career));
-    EXPECT_TRUE(component<platform::Button>("Canvas/Play")->interactable);
-    EXPECT_EQ(prefText(prefs::Mode), "CareerMode") << "opening writes nothing";
-    EXPECT_NE(std::find(adCalls.begin(), adCalls.end(), "show-banner top"), adCalls.end());
-    seconds(0.3);
-    EXPECT_EQ(typed(), "");
-    seconds(0.15);
-    EXPECT_FALSE(typed().empty());
-    seconds(4);
-    EXPECT_EQ(typed(), modes().ObjectivesOfMission[0]);
+// The screen never shows one mode and plays another: it opens on the stored mode (free mode
+// when none is stored) and writes nothing.
+TEST_F(ModeSelectionTest, OpensOnTheStoredModeAndTypesItsDescription) {
+    const struct {
+        const char* stored;
+        bool career;
+    } table[] = {{nullptr, false}, {"FreeMode", false}, {"CareerMode", true}, {"Karting", false}};
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.stored ? c.stored : "nothing stored");
+        if (c.stored)
+            engine->prefs().setString(prefs::Mode, c.stored);
+        open("Mode Selection");
+        const char* chosen = c.career ? Career : Free;
+        const char* other = c.career ? Free : Career;
+        EXPECT_TRUE(pulsing(chosen));
+        EXPECT_TRUE(marked(chosen));
+        EXPECT_FALSE(pulsing(other));
+        EXPECT_FALSE(marked(other));
+        EXPECT_TRUE(component<platform::Button>("Canvas/Play")->interactable);
+        EXPECT_EQ(prefText(prefs::Mode), c.stored ? c.stored : "") << "opening writes nothing";
+        EXPECT_NE(std::find(adCalls.begin(), adCalls.end(), "show-banner top"), adCalls.end());
+        seconds(0.3);
+        EXPECT_EQ(typed(), "");
+        seconds(0.15);
+        EXPECT_FALSE(typed().empty());
+        seconds(4);
+        EXPECT_EQ(typed(), modes().ObjectivesOfMission[c.career ? 1 : 0]);
+    }
 }
 
 TEST_F(ModeSelectionTest, ChoosingAModeMovesThePulseAndTheMarkAndStoresIt) {
@@ -120,27 +132,33 @@ TEST_F(ModeSelectionTest, BackKeyClosesOneDialogAtATimeThenLeaves) {
     EXPECT_TRUE(reaches("Vehicle Selection"));
 }
 
-TEST_F(ModeSelectionTest, TwoTypingRunsOnOneLabelEndWithTheRunThatFinishesLast) {
+// A new run on the label ends the run before it, whichever would have finished last: choosing
+// career and then free within a moment leaves the free-mode description.
+TEST_F(ModeSelectionTest, ANewTypingRunEndsTheRunBeforeIt) {
     open("Mode Selection");
     seconds(4);
     const std::string longer = "a description long enough to outlast the other one";
-    // The longer text started first still finishes last.
-    typer().Typer(longer, 0.4f);
-    frames(2);
-    typer().Typer("short", 0.4f);
-    seconds(3);
-    EXPECT_EQ(typed(), longer);
-    // Started first and finished first: the later run wins.
-    typer().Typer("short", 0.4f);
-    frames(1);
-    typer().Typer(longer, 0.4f);
-    seconds(3);
-    EXPECT_EQ(typed(), longer);
-    typer().Typer("tiny", 0.4f);
-    frames(1);
-    typer().Typer("xy", 0.4f);
-    seconds(1);
-    EXPECT_EQ(typed(), "tiny") << "the run of 'tiny' ends two frames after the run of 'xy'";
+    const std::pair<std::string, std::string> table[] = {
+        {longer, "short"}, {"short", longer}, {"tiny", "xy"}};
+    for (const auto& [first, second] : table) {
+        SCOPED_TRACE(first + " then " + second);
+        typer().Typer(first, 0.4f);
+        seconds(0.5);
+        typer().Typer(second, 0.4f);
+        const std::string before = typed();
+        bool onlyTheNewRun = true;
+        for (int i = 0; i < 180; ++i) {
+            frames(1);
+            onlyTheNewRun = onlyTheNewRun && (typed() == before || second.rfind(typed(), 0) == 0);
+        }
+        EXPECT_TRUE(onlyTheNewRun) << "the first run wrote after the second began";
+        EXPECT_EQ(typed(), second);
+    }
+    ASSERT_TRUE(click(Career));
+    frames(30);
+    ASSERT_TRUE(click(Free));
+    seconds(4);
+    EXPECT_EQ(typed(), modes().ObjectivesOfMission[0]);
 }
 
 TEST_F(ModeSelectionTest, TypingAnEmptyMessageWritesTheEmptyTextOnce) {

@@ -109,7 +109,7 @@ void Engine::runStarts() {
         if (c->started_ || !c->inEnabledState_)
             continue;
         c->started_ = true;
-        c->onStart();
+        guarded(*c, "onStart", [&] { c->onStart(); });
     }
     startQueue_.clear();
 }
@@ -120,7 +120,7 @@ void Engine::runFixedStep() {
         Component* c = fixedList_[i];
         if (!c || !c->started_ || !c->inEnabledState_)
             continue;
-        c->onFixedUpdate();
+        guarded(*c, "onFixedUpdate", [&] { c->onFixedUpdate(); });
         if (c->noFixedUpdate_ && c->fixedSlot_ >= 0) {
             fixedList_[size_t(c->fixedSlot_)] = nullptr;
             c->fixedSlot_ = -1;
@@ -136,7 +136,7 @@ void Engine::runUpdates() {
         Component* c = updateList_[i];
         if (!c || !c->started_ || !c->inEnabledState_)
             continue;
-        c->onUpdate();
+        guarded(*c, "onUpdate", [&] { c->onUpdate(); });
         if (c->noUpdate_ && c->updateSlot_ >= 0) {
             updateList_[size_t(c->updateSlot_)] = nullptr;
             c->updateSlot_ = -1;
@@ -166,7 +166,7 @@ void Engine::createComponent(Component& c) {
     if (c.created_)
         return;
     c.created_ = true;
-    c.onCreate();
+    guarded(c, "onCreate", [&] { c.onCreate(); });
 }
 
 void Engine::enterEnabledState(Component& c) {
@@ -185,7 +185,7 @@ void Engine::enterEnabledState(Component& c) {
         c.startQueued_ = true;
         startQueue_.push_back(Ref<Component>(&c));
     }
-    c.onEnable();
+    guarded(c, "onEnable", [&] { c.onEnable(); });
 }
 
 void Engine::leaveEnabledState(Component& c) {
@@ -200,7 +200,16 @@ void Engine::leaveEnabledState(Component& c) {
         fixedList_[size_t(c.fixedSlot_)] == &c)
         fixedList_[size_t(c.fixedSlot_)] = nullptr;
     c.fixedSlot_ = -1;
-    c.onDisable();
+    guarded(c, "onDisable", [&] { c.onDisable(); });
+}
+
+void Engine::componentThrew(Component& c, std::string_view hook, std::string_view what) {
+    const std::string path = c.object_ ? c.object_->path() : std::string("?");
+    log::error("engine: " + c.typeName() + " on " + path + ": " + std::string(hook) + " threw (" +
+               std::string(what) + "); the component is disabled");
+    c.enabled_ = false;
+    leaveEnabledState(c);
+    scheduler_.forget(c);
 }
 
 void Engine::objectActivated(GameObject& object) {
@@ -243,7 +252,7 @@ void Engine::destroyComponentHooks(Component& c) {
     scheduler_.forget(c);
     if (c.created_ && !c.destroyed_) {
         c.destroyed_ = true;
-        c.onDestroy();
+        guarded(c, "onDestroy", [&] { c.onDestroy(); });
     }
     c.destroyed_ = true;
 }
@@ -608,25 +617,25 @@ void sendToComponents(GameObject& object, Fn&& fn) {
 void Engine::sendTriggerEnter(GameObject& object, Collider& other) {
     sendToComponents(object, [&](Component& c) {
         if (c.created_ && !c.destroyed_)
-            c.onTriggerEnter(other);
+            guarded(c, "onTriggerEnter", [&] { c.onTriggerEnter(other); });
     });
 }
 void Engine::sendTriggerStay(GameObject& object, Collider& other) {
     sendToComponents(object, [&](Component& c) {
         if (c.created_ && !c.destroyed_)
-            c.onTriggerStay(other);
+            guarded(c, "onTriggerStay", [&] { c.onTriggerStay(other); });
     });
 }
 void Engine::sendTriggerExit(GameObject& object, Collider& other) {
     sendToComponents(object, [&](Component& c) {
         if (c.created_ && !c.destroyed_)
-            c.onTriggerExit(other);
+            guarded(c, "onTriggerExit", [&] { c.onTriggerExit(other); });
     });
 }
 void Engine::sendCollisionEnter(GameObject& object, const Collision& collision) {
     sendToComponents(object, [&](Component& c) {
         if (c.created_ && !c.destroyed_)
-            c.onCollisionEnter(collision);
+            guarded(c, "onCollisionEnter", [&] { c.onCollisionEnter(collision); });
     });
 }
 

@@ -10,6 +10,7 @@
 //   8. destroyed objects removed; pending scene switches applied; 9. draw
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -160,6 +161,21 @@ public:
     void sendTriggerStay(GameObject& object, Collider& other);
     void sendTriggerExit(GameObject& object, Collider& other);
     void sendCollisionEnter(GameObject& object, const Collision& collision);
+
+    // Runs one hook or operation of `c`. An exception out of game code never ends the frame
+    // loop: it is logged with the object's path and the hook's name, and the component is
+    // disabled (its routines and delayed calls stopped) so that it does not throw every frame.
+    template <class Fn>
+    void guarded(Component& c, std::string_view hook, Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            componentThrew(c, hook, e.what());
+        } catch (...) {
+            componentThrew(c, hook, "an exception that is not a std::exception");
+        }
+    }
+    void componentThrew(Component& c, std::string_view hook, std::string_view what);
 
 private:
     friend class GameObject;

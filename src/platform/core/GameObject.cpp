@@ -287,7 +287,9 @@ void Component::invoke(std::string operation, float seconds) {
 }
 
 void Component::invokeRepeating(std::string operation, float first, float every) {
-    engine().scheduler().invoke(*this, std::move(operation), first, every > 0 ? every : 1e-6);
+    // Not positive (or NaN) repeats as often as allowed: once a frame, at the period floor.
+    engine().scheduler().invoke(*this, std::move(operation), first,
+                                every > 0 ? every : MinRepeatSeconds);
 }
 
 void Component::cancelInvoke() {
@@ -342,7 +344,12 @@ bool Component::callOperation(std::string_view name, const Value& argument) {
                 arg = Value(std::string());
             break;
     }
-    finder.op.call(arg);
+    if (object_ && object_->engine()) {
+        object_->engine()->guarded(*this, "operation '" + std::string(name) + "'",
+                                   [&] { finder.op.call(arg); });
+    } else {
+        finder.op.call(arg);
+    }
     return true;
 }
 

@@ -157,9 +157,17 @@ struct HttpClient::Impl {
     std::string describe(CURLcode code, const Download& download) const {
         switch (code) {
             case CURLE_OPERATION_TIMEDOUT: {
+                // A connection reused from an earlier download has no connect time either, so
+                // the connect limit is what struck only when the transfer ended well before the
+                // total limit (halfway between the two, clear of timer slack).
                 curl_off_t connectedAfter = 0;
+                curl_off_t ranFor = 0;
                 curl_easy_getinfo(download.easy, CURLINFO_CONNECT_TIME_T, &connectedAfter);
-                if (connectedAfter == 0 && limits.connectTimeoutMs < limits.totalTimeoutMs) {
+                curl_easy_getinfo(download.easy, CURLINFO_TOTAL_TIME_T, &ranFor);
+                const bool beforeTotalLimit =
+                    ranFor < curl_off_t(limits.connectTimeoutMs + limits.totalTimeoutMs) * 500;
+                if (connectedAfter == 0 && beforeTotalLimit &&
+                    limits.connectTimeoutMs < limits.totalTimeoutMs) {
                     return "could not connect within " + seconds(limits.connectTimeoutMs);
                 }
                 return "timed out after " + seconds(limits.totalTimeoutMs);

@@ -58,7 +58,7 @@ std::string stbReason(std::string_view format) {
 
 }  // namespace
 
-DecodeResult decodePicture(std::span<const uint8_t> bytes) {
+DecodeResult decodePicture(std::span<const uint8_t> bytes, int64_t maxPixels) {
     if (bytes.empty()) {
         return failure("no picture data");
     }
@@ -86,11 +86,18 @@ DecodeResult decodePicture(std::span<const uint8_t> bytes) {
                        std::to_string(height) + " pixels is larger than the limit of " +
                        std::to_string(MaxPictureSide) + "x" + std::to_string(MaxPictureSide));
     }
+    if (int64_t(width) * int64_t(height) > maxPixels) {
+        return failure(std::string(name) + " of " + std::to_string(width) + "x" +
+                       std::to_string(height) + " pixels is larger than the limit of " +
+                       std::to_string(maxPixels) + " pixels");
+    }
 
     stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
     if (!pixels) {
         return failure(stbReason(name));
     }
+    // stb's buffer is copied once into the picture and freed at once, so the pixels are held
+    // twice only for the length of this copy.
     Picture picture;
     picture.width = width;
     picture.height = height;

@@ -2,7 +2,8 @@
 //
 // Decoding takes untrusted bytes (downloaded icons): anything that is not a whole PNG or
 // JPEG gives no picture and a reason, never a crash, and pictures wider or taller than
-// MaxPictureSide are refused before their pixels are decoded. Decoding does not log; the
+// MaxPictureSide, or with more pixels than the caller's limit, are refused before their pixels
+// are decoded. Decoding does not log; the
 // caller names the source in its own line. Built over stb_image and stb_image_write, which
 // stay out of this header. Main thread only (stb keeps its last error in a global).
 #pragma once
@@ -17,6 +18,9 @@
 namespace mudlark::platform {
 
 inline constexpr int MaxPictureSide = 8192;
+// Pixels a picture read from outside may have unless its reader asks for fewer: 16 million
+// (64 MB of RGBA). The count comes from the header, before anything is decoded.
+inline constexpr int64_t MaxPicturePixels = int64_t(4096) * 4096;
 
 // 8-bit RGBA pixels, straight (not premultiplied) alpha, rows from the top down.
 struct Picture {
@@ -33,8 +37,9 @@ struct DecodeResult {
 };
 
 // Decodes a PNG or JPEG (found by its signature, whatever the file is called). Grey,
-// palette and RGB pictures come out as RGBA with opaque alpha.
-DecodeResult decodePicture(std::span<const uint8_t> bytes);
+// palette and RGB pictures come out as RGBA with opaque alpha. A picture of more than
+// `maxPixels` pixels is refused from its header.
+DecodeResult decodePicture(std::span<const uint8_t> bytes, int64_t maxPixels = MaxPicturePixels);
 
 // A PNG of the picture, or no bytes (and a logged error) when the picture is empty or its
 // pixel buffer does not match its size.

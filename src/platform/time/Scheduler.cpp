@@ -1,5 +1,7 @@
 #include "platform/time/Scheduler.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "platform/core/Component.h"
@@ -163,9 +165,15 @@ void Scheduler::runDueInvokes() {
         }
         std::string op = invokes_[i].operation;
         if (invokes_[i].every > 0) {
-            // A long frame runs a repeating call once, not once per missed period.
-            while (invokes_[i].due <= now)
-                invokes_[i].due += invokes_[i].every;
+            // A long frame runs a repeating call once, not once per missed period: the next due
+            // time is the first period boundary after now, found in one step (a loop of tiny
+            // periods would spin, and one below the precision of `due` would never end).
+            Invoke& inv = invokes_[i];
+            const double every = std::max(inv.every, MinRepeatSeconds);
+            const double missed = std::floor((now - inv.due) / every) + 1;
+            inv.due += missed * every;
+            if (!(inv.due > now))
+                inv.due = now + every;
         } else {
             invokes_[i].cancelled = true;
         }

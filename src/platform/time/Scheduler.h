@@ -29,6 +29,10 @@ struct RoutineState {
     bool finished = false;
 };
 
+// The shortest period of a repeating call, in seconds of scaled time; a shorter one is raised to
+// this. Whatever the period, a repeating call runs at most once a frame.
+inline constexpr double MinRepeatSeconds = 1e-3;
+
 class Scheduler {
 public:
     explicit Scheduler(const Time& time) : time_(time) {}

@@ -13,6 +13,7 @@
 #include "platform/render/Environment.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/PropVisual.h"
 #include "platform/window/SceneHelpers.h"
 #include "platform/window/Shaders.h"
 #include "platform/window/TerrainMesh.h"
@@ -263,6 +264,8 @@ void SceneRenderer::collect(Engine& engine, Vec3 cameraPos, const Frustum& frust
         }
         if (auto* vv = enabledOn<VehicleVisual>(o))
             addVehicle(o, *vv, renderMatrix(o), cameraPos, frustum, drawDistance, dt);
+        if (auto* pv = enabledOn<PropVisual>(o))
+            addProp(o, *pv, renderMatrix(o), cameraPos, frustum, drawDistance);
         for (ParticleEmitter* pe : o.getComponents<ParticleEmitter>()) {
             if (!pe->enabled())
                 continue;

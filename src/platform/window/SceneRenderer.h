@@ -32,6 +32,7 @@ namespace mudlark::platform {
 class Engine;
 class GameObject;
 class Terrain;
+class PropVisual;
 }  // namespace mudlark::platform
 
 namespace mudlark::platform::window {
@@ -123,6 +124,8 @@ private:
                     const Frustum& frustum, float drawDistance);
     void addVehicle(GameObject& object, VehicleVisual& visual, const Mat4& model, Vec3 cameraPos,
                     const Frustum& frustum, float drawDistance, float dt);
+    void addProp(GameObject& object, const PropVisual& prop, const Mat4& model, Vec3 cameraPos,
+                 const Frustum& frustum, float drawDistance);
     TerrainCache& terrainCache(const Terrain& terrain);
     VehicleCache& vehicleCache(const VehicleShape& shape);
     Mat4 renderMatrix(GameObject& object);

@@ -2,6 +2,8 @@
 // routines, scene loads and weak references.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <string>
 #include <vector>
 
@@ -74,9 +76,48 @@ public:
     void onCreate() override { instance = this; }
 };
 
+// Throws from the hook named in `throwIn`, and counts the hooks that ran.
+class Thrower : public Component {
+public:
+    std::string throwIn;
+    int updates = 0;
+    int invokes = 0;
+
+    void onCreate() override { maybeThrow("onCreate"); }
+    void onEnable() override { maybeThrow("onEnable"); }
+    void onStart() override {
+        invokeRepeating("Tick", 0, 0.01f);
+        maybeThrow("onStart");
+    }
+    void onUpdate() override {
+        ++updates;
+        maybeThrow("onUpdate");
+    }
+    void onFixedUpdate() override { maybeThrow("onFixedUpdate"); }
+    void onDisable() override { maybeThrow("onDisable"); }
+    void onDestroy() override { maybeThrow("onDestroy"); }
+    void Tick() {
+        ++invokes;
+        maybeThrow("operation 'Tick'");
+    }
+    void Fail() { throw 42; }
+    void visit(Visitor& v) override {
+        v.field("throwIn", throwIn);
+        v.operation("Tick", [this] { Tick(); });
+        v.operation("Fail", [this] { Fail(); });
+    }
+
+private:
+    void maybeThrow(const std::string& hook) {
+        if (hook == throwIn)
+            throw std::runtime_error("broken in " + hook);
+    }
+};
+
 struct EngineTest : ::testing::Test {
     void SetUp() override {
         journal.clear();
+        Registry::global().add<Thrower>("Thrower");
         Registry::global().add<Recorder>("Recorder");
         Registry::global().add<Holder>("Holder").withInstance(
             [] { return Holder::instance.get(); });
@@ -175,6 +216,71 @@ TEST_F(EngineTest, ScaledWaitsStandStillAtScaleZeroWhileRealWaitsRunOn) {
     runFrames(*engine, 61);  // 0.5 s to the first tick, then one each second
     EXPECT_EQ(ticker->ticks, 1);
     EXPECT_EQ(ticker->scaledSteps, 1);
+}
+
+TEST_F(EngineTest, AnExceptionFromAHookIsLoggedWithThePathAndDisablesOnlyThatComponent) {
+    for (const char* hook :
+         {"onCreate", "onEnable", "onStart", "onUpdate", "onFixedUpdate", "operation 'Tick'"}) {
+        SCOPED_TRACE(hook);
+        auto engine = makeEngine({{"S", std::string(R"({"name":"S","objects":[{"name":"Root",
+            "children":[{"name":"Bad","components":[{"type":"Thrower","fields":{"throwIn":")") +
+                                            hook +
+                                            R"("}}]},
+            {"name":"Good","components":[{"type":"Thrower"}]}]}]})"}});
+        LogCapture capture;
+        ASSERT_TRUE(engine->loadSceneNow("S"));
+        runFrames(*engine, 30);
+        auto* bad = engine->findByPath("Root/Bad")->getComponent<Thrower>();
+        auto* good = engine->findByPath("Root/Good")->getComponent<Thrower>();
+        EXPECT_TRUE(capture.contains(
+            LogLevel::Error, std::string("engine: Thrower on /Root/Bad: ") + hook +
+                                 " threw (broken in " + hook + "); the component is disabled"));
+        EXPECT_FALSE(bad->enabled());
+        EXPECT_LE(bad->updates, 1);
+        EXPECT_LE(bad->invokes, 1);
+        EXPECT_EQ(good->updates, 30);
+        EXPECT_EQ(good->invokes, 30);
+    }
+    {
+        auto engine = makeEngine(
+            {{"S",
+              R"({"name":"S","objects":[{"name":"A","components":[{"type":"Thrower","fields":{"throwIn":"onDestroy"}}]}]})"}});
+        ASSERT_TRUE(engine->loadSceneNow("S"));
+        LogCapture capture;
+        engine->findByPath("A")->getComponent<Thrower>()->callOperation("Fail");
+        EXPECT_TRUE(capture.contains(LogLevel::Error,
+                                     "engine: Thrower on /A: operation 'Fail' threw "
+                                     "(an exception that is not a std::exception)"));
+        ASSERT_TRUE(engine->loadSceneNow("S"));  // destroys the first scene
+        runFrames(*engine, 1);
+        EXPECT_TRUE(capture.contains(LogLevel::Error, "onDestroy threw (broken in onDestroy)"));
+    }
+}
+
+TEST_F(EngineTest, RepeatingCallsRunAtMostOnceAFrameWhateverTheirPeriod) {
+    struct Case {
+        const char* every;
+        float timeScale;
+        int ticksIn60Frames;
+    };
+    const Case cases[] = {
+        {"1e-30", 1, 60}, {"0", 1, 60},  {"-1", 1, 60},     {"1e-7", 1, 60},
+        {"0.001", 1, 60}, {"0.5", 1, 2}, {"0.5", 1000, 60}, {"1e-30", 1000, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.every) + " at scale " + std::to_string(c.timeScale));
+        auto engine =
+            makeEngine({{"S", std::string(R"({"name":"S","objects":[{"name":"T","components":[
+            {"type":"Ticker","fields":{"first":0,"every":)") +
+                                  c.every + "}}]}]}"}});
+        ASSERT_TRUE(engine->loadSceneNow("S"));
+        auto* ticker = engine->findByPath("T")->getComponent<Ticker>();
+        engine->time().setTimeScale(c.timeScale);
+        runFrames(*engine, 1);
+        const int before = ticker->ticks;
+        runFrames(*engine, 60);
+        EXPECT_EQ(ticker->ticks - before, c.ticksIn60Frames);
+    }
 }
 
 TEST_F(EngineTest, DelayedCallsCountScaledTimeAndDieWithTheirComponent) {
@@ -348,7 +454,8 @@ TEST(SceneValidation, HostileFilesAreRefusedSayingWhereWithBoundedErrorLines) {
     const std::string deepField =
         R"({"name":"S","objects":[{"name":"A","components":[{"type":"Recorder","fields":{"label":)" +
         std::string(30000, '[') + std::string(30000, ']') + "}}]}]}";
-    std::string manyItems = R"({"name":"S","objects":[{"name":"A","components":[{"type":"Recorder","fields":{"label":[0)";
+    std::string manyItems =
+        R"({"name":"S","objects":[{"name":"A","components":[{"type":"Recorder","fields":{"label":[0)";
     for (int i = 0; i < 1000000; ++i)
         manyItems += ",1";
     manyItems += "]}}]}]}";
@@ -369,7 +476,8 @@ TEST(SceneValidation, HostileFilesAreRefusedSayingWhereWithBoundedErrorLines) {
         auto r = buildScene(c.json, "file.json", Registry::global());
         EXPECT_FALSE(r.scene);
         ASSERT_EQ(r.errors.size(), 1u);
-        EXPECT_EQ(r.errors[0].rfind(c.expectedStart, 0), 0u) << "got: " << r.errors[0].substr(0, 300);
+        EXPECT_EQ(r.errors[0].rfind(c.expectedStart, 0), 0u)
+            << "got: " << r.errors[0].substr(0, 300);
         EXPECT_LE(r.errors[0].size(), 600u);
     }
 }

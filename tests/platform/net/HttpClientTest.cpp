@@ -76,6 +76,10 @@ public:
                 res.set_redirect("/redirect/" + std::to_string(left - 1));
             }
         });
+        server_.Get("/stall", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            res.set_content("late", "text/plain");
+        });
         server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/passwd");
         });
@@ -304,6 +308,15 @@ TEST_F(HttpClientTest, OfflineFailsNewDownloadsButNotRunningOnes) {
 
     client.setOnline(true);
     EXPECT_TRUE(fetch(client, "/text").result().ok);
+}
+
+// A connection kept from an earlier download takes no connect at all, so a stall on it is a
+// timeout of the transfer, not of the connect.
+TEST_F(HttpClientTest, AStallOnAReusedConnectionIsATimeoutNotAFailureToConnect) {
+    HttpClient client({.connectTimeoutMs = 200, .totalTimeoutMs = 400});
+    ASSERT_TRUE(fetch(client, "/text").result().ok);
+    const DownloadHandle stalled = fetch(client, "/stall");
+    EXPECT_EQ(stalled.result().error, "timed out after 0.4 s");
 }
 
 TEST_F(HttpClientTest, DefaultHandleIsDoneWithNoDownload) {

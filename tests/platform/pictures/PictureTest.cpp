@@ -191,6 +191,31 @@ TEST(Picture, OversizedPicturesAreRefusedBeforeDecoding) {
     EXPECT_EQ(atLimit.picture->width, MaxPictureSide);
 }
 
+TEST(Picture, ThePixelLimitOfTheCallerIsCheckedFromTheHeader) {
+    const std::vector<uint8_t> small = encodePng(pattern(4, 4));
+    struct Case {
+        uint32_t width, height;
+        int64_t maxPixels;
+        std::string error;  // empty: decoded
+    };
+    const Case cases[] = {
+        // 8192 x 8192 from a few hundred bytes: 268 MB of pixels claimed, refused unread.
+        {8192, 8192, MaxPicturePixels,
+         "PNG of 8192x8192 pixels is larger than the limit of 16777216 pixels"},
+        {1025, 1024, 1024 * 1024,
+         "PNG of 1025x1024 pixels is larger than the limit of 1048576 pixels"},
+        {4, 4, 16, ""},
+        {4, 4, 15, "PNG of 4x4 pixels is larger than the limit of 15 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        const DecodeResult decoded =
+            decodePicture(withClaimedSize(small, c.width, c.height), c.maxPixels);
+        EXPECT_EQ(decoded.error, c.error);
+        EXPECT_EQ(decoded.picture.has_value(), c.error.empty());
+    }
+}
+
 TEST(Picture, EncodingAMalformedPictureLogsAndGivesNothing) {
     Picture shortBuffer = pattern(4, 4);
     shortBuffer.rgba.pop_back();

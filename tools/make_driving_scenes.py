@@ -26,6 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import vehicles  # noqa: E402
 import world_landmarks  # noqa: E402
 import world_regions  # noqa: E402
+import world_routes  # noqa: E402
 from vehicles import VEHICLES  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -383,7 +384,7 @@ def vehicle(index, position, yaw, second_package):
         *vehicles.race_components(VEHICLES[index], buttons),
         {"type": "VehiclePhysics"},
         {"type": "RayCastController", "fields": {"hudCanvas": ref(HUD)}},
-        {"type": "DrivingBot", "enabled": False},
+        {"type": "DrivingBot", "enabled": False, "fields": world_routes.bot_pace(index, VEHICLES[index])},
     ], children=[
         # The pivot the second package's camera follows (and the stunt camera circles).
         obj("CameraPivot", [0, 0.8, 0]),
@@ -673,19 +674,13 @@ def build_level(m, level, spec):
                                 obj("Banner", [0, 2.2, 0], scale=[14, 0.4, 0.2],
                                     components=[mesh("box", "#3c8cff", emissive=True)])]))
 
-    # Nitro pick-ups on the track, and from the third chapter on a stunt volume half way.
+    # Nitro pick-ups on the track; the hurdles, jumps and props of the chapter plan.
     for i, f in enumerate(spec.get("nitro", NITRO_AT)):
         x, z = polyline_point(route, f)
         children.append(obj("Nitro%d" % (i + 1), local([x, m.ground(x, z) + 1.2, z], spot), tag="nitro",
                             components=[trigger([5, 3, 5])], children=[
                                 obj("Can", scale=[0.9, 1.4, 0.9], components=[mesh("cylinder", "#3c8cff", emissive=True)])]))
-    if level >= 9:
-        f = spec.get("stunt", 0.42)
-        x, z = polyline_point(route, f)
-        y = m.ground(x, z)
-        children.append(obj("Stunt", local([x, y + 2.0, z], spot), [0, heading_at(route, f), 0], tag="stunt",
-                            components=[trigger([12, 5, 4])], children=[
-                                post("PostLeft", [-6.5, 0.5, 0], "#e04030"), post("PostRight", [6.5, 0.5, 0], "#e04030")]))
+    children += world_routes.hurdles(m, level, spec, spot)
 
     markers = []
     n = max(1, int(length / MARKER_STEP))
@@ -820,6 +815,11 @@ def environment():
 # ---------------------------------------------------------------------------------------------
 # A whole driving scene.
 
+def hud_guide():
+    import hud_guide as guide  # imported late: it builds on this module's helpers
+    return guide
+
+
 def build_scene(spec):
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import hurdle_parts  # imported here: it builds on this module's helpers
@@ -835,6 +835,7 @@ def build_scene(spec):
         m.pad(*levels[n]["route"][0])
         m.pad(*levels[n]["route"][-1])
     world_landmarks.place_all(m, levels)
+    world_routes.prepare(m, levels)
 
     spawns, spots, lengths = [], [], {}
     for n in range(1, count + 1):
@@ -927,6 +928,7 @@ def build_scene(spec):
         hurdle_parts.templates(),
         hud_canvas(),
     ]
+    hud_guide().install(objects, free_roam=False)
     return {"name": spec["name"], "objects": objects}, lengths, m
 
 
@@ -980,9 +982,9 @@ CARRIER_MODE = {
                        F(2, "west"), (-160, 190), (-250, 260)], "checkpoints": [0.5, 0.8]},
         13: {"route": [(-260, 430), (-150, 470), F(3, "east"), (120, 430), (230, 460), (350, 400),
                        (440, 300), (450, 180), (430, 80)], "checkpoints": [0.35, 0.7]},
-        14: {"route": [(450, -450), (300, -480), (150, -470), F(0, "west"), (-100, -280), (-80, -160),
-                       (-120, -60), (-60, 40), (-150, 120), F(2, "east"), (80, 220), (200, 300), (300, 380),
-                       (420, 440)], "checkpoints": [0.3, 0.55, 0.8]},
+        14: {"route": [(450, -450), (250, -480), F(0, "west"), (-100, -280), (-80, -160),
+                       (-100, -40), (-130, 110), F(2, "east"), (80, 220), (200, 300), (300, 380),
+                       (390, 420)], "checkpoints": [0.3, 0.55, 0.8]},
         15: {"route": [(-260, -160), (-160, -110), (-90, -90), F(1, "east"), (200, 60), (150, 150),
                        F(2, "west"), (-230, 220), (-300, 280)], "checkpoints": [0.3, 0.55, 0.8]},
     },
@@ -998,8 +1000,8 @@ LEVEL_8 = {
     "levels": {
         2: {"route": [(-250, -300), (-200, -210), (-240, -120), (-180, -30), (-230, 60), (-170, 150),
                       (-220, 240), (-160, 320)], "checkpoints": [0.5]},
-        8: {"route": [(-280, 300), (-190, 230), (-80, 180), (-20, 130), F(1, "east"), (200, 70),
-                      (260, -40), (200, -140), F(0, "west"), (-40, -200), (-120, -290)],
+        8: {"route": [(-250, 290), (-80, 180), (-20, 130), F(1, "east"), (200, 70),
+                      (250, -50), (200, -140), F(0, "west"), (-40, -200), (-100, -265)],
             "checkpoints": [0.4, 0.75]},
     },
 }
@@ -1048,7 +1050,7 @@ def game_over_scene():
             "LevelCompleteThings": ref("LevelCompleteThings")}}]),
         obj("LevelCompleteThings", [0, 0, 0], active=False, components=[
             {"type": "ParticleEmitter", "fields": {"kind": "celebration", "playing": True, "size": 2}}]),
-        canvas]}
+        canvas, hud_guide().cues_object()]}
 
 
 def out_dir():

@@ -12,6 +12,7 @@
 #include "app/Demo.h"
 #include "app/GameRegistry.h"
 #include "app/GameSetup.h"
+#include "app/SceneLayout.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "platform/files/Files.h"
@@ -41,6 +42,10 @@ int checkScenes() {
         errors += int(r.errors.size());
         if (r.scene)
             std::printf("ok: %s\n", name.c_str());
+    }
+    for (const std::string& finding : checkSceneLayouts(catalog)) {
+        std::fprintf(stderr, "%s\n", finding.c_str());
+        ++errors;
     }
     if (errors)
         std::fprintf(stderr, "%d error(s) in %s\n", errors, catalog.folder().c_str());

@@ -8,6 +8,7 @@
 #include "menus/LevelSelection.h"
 #include "menus/MainMenu.h"
 #include "menus/ModeSelection.h"
+#include "menus/SoundCues.h"
 #include "menus/Typing1.h"
 #include "platform/scene/Registry.h"
 
@@ -26,6 +27,7 @@ void registerMenuComponents(platform::Registry& registry) {
     registry.add<LevelSelection>("LevelSelection").withInstance([] {
         return LevelSelection::instance.get();
     });
+    registry.add<SoundCues>("SoundCues").withInstance([] { return SoundCues::instance.get(); });
     registry.add<GameSettingsManager>("GameSettingsManager").withInstance([] {
         return GameSettingsManager::instance.get();
     });

@@ -5,6 +5,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Text.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "state/PrefKeys.h"
+#include "state/SceneNames.h"
 
 namespace mudlark {
 
@@ -21,7 +24,22 @@ void LoadingManager::onStart() {
 }
 
 void LoadingManager::LoadLevel(std::string name) {
+    if (platform::Text* caption = loadingCaption.get())
+        caption->text = captionFor(name, engine().prefs().getInt(prefs::Level, 0));
     startRoutine(LoadAsynchronously(std::move(name)));
+}
+
+std::string LoadingManager::captionFor(const std::string& scene, int level) {
+    if (scene == scenes::CarrierMode || scene == scenes::Level8)
+        return level > 0 ? "Level " + std::to_string(level) : DefaultCaption;
+    for (auto [name, place] :
+         {std::pair{scenes::MainMenu, "Main menu"}, std::pair{scenes::VehicleSelection, "Garage"},
+          std::pair{scenes::ModeSelection, "Choose a mode"},
+          std::pair{scenes::LevelSelection, "Career"}, std::pair{scenes::FreeMode, "Free roam"},
+          std::pair{scenes::GameOver, "Results"}})
+        if (scene == name)
+            return place;
+    return DefaultCaption;
 }
 
 Routine LoadingManager::LoadAsynchronously(std::string name) {
@@ -75,6 +93,7 @@ void LoadingManager::visit(platform::Visitor& v) {
     v.field("loadingImages", loadingImages);
     v.field("loadingBar", loadingBar);
     v.field("loadingText", loadingText);
+    v.field("loadingCaption", loadingCaption);
     v.operation("LoadLevel", [this](std::string name) { LoadLevel(std::move(name)); });
     v.operation("LoadAsynchronously",
                 [this](std::string name) { startRoutine(LoadAsynchronously(std::move(name))); });

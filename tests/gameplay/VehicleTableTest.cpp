@@ -7,18 +7,13 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/GameSetup.h"
+#include "ShippedSceneFixture.h"
 #include "menus/CarChange.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/Reflect.h"
-#include "platform/log/Log.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/prefs/PreferenceStore.h"
 #include "platform/render/VehicleVisual.h"
-#include "platform/scene/SceneLoader.h"
 #include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleController.h"
-#include "support/TestEngine.h"
 
 namespace mudlark::testing {
 namespace {
@@ -57,27 +52,13 @@ void expectLook(const VehicleVisual& visual, const json& v) {
     EXPECT_NEAR(visual.wheelY, w["height"].get<float>() - w["restLength"].get<float>(), 1e-4);
 }
 
-class VehicleTableTest : public ::testing::Test {
+class VehicleTableTest : public ShippedSceneTest {
 public:
     void SetUp() override {
-        engine = makeEngine();
-        engine->setCatalog(
-            std::make_unique<platform::SceneCatalog>(platform::SceneCatalog::defaultFolder()));
-        installServices(*engine, hooks, true);
+        ShippedSceneTest::SetUp();
         table = vehicleTable();
         ASSERT_EQ(table.size(), 4u);
     }
-    void load(const char* scene, const char* mode = "CareerMode", int level = 1) {
-        engine->prefs().setString("Mode", mode);
-        engine->prefs().setInt("Level", level);
-        engine->prefs().setInt("Tutorial", 1);
-        ASSERT_TRUE(engine->loadSceneNow(scene));
-        runFrames(*engine, 1);
-    }
-
-    platform::LogCapture quiet;
-    std::unique_ptr<platform::Engine> engine;
-    RunnerHooks hooks;
     json table;
 };
 

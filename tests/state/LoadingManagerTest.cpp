@@ -77,6 +77,37 @@ TEST(LoadingManager, BarAndTextFollowTheLoadUntilTheSceneIsSwitchedIn) {
     EXPECT_EQ(engine->activeSceneName(), "Destination");
 }
 
+TEST(LoadingManager, TheCaptionNamesWhereTheLoadGoes) {
+    struct Case {
+        const char* scene;
+        int level;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {scenes::MainMenu, 3, "Main menu"},
+        {scenes::VehicleSelection, 0, "Garage"},
+        {scenes::ModeSelection, 0, "Choose a mode"},
+        {scenes::LevelSelection, 0, "Career"},
+        {scenes::CarrierMode, 3, "Level 3"},
+        {scenes::Level8, 8, "Level 8"},
+        {scenes::CarrierMode, 0, "Loading"},
+        {scenes::FreeMode, 0, "Free roam"},
+        {scenes::GameOver, 0, "Results"},
+        {"Destination", 0, "Loading"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadingManager::captionFor(c.scene, c.level), c.caption) << c.scene;
+
+    auto engine = makeLoaderEngine(0);
+    LoadingManager* loader = LoadingManager::instance.get();
+    ASSERT_NE(loader, nullptr);
+    platform::Text* caption = loader->loadingText.get();  // the scene's one label
+    loader->loadingText = nullptr;
+    loader->loadingCaption = caption;
+    loader->LoadLevel("Main Menu");
+    EXPECT_EQ(caption->text, "Main menu") << "a Back to the menu does not say it drives out";
+}
+
 TEST(LoadingManager, BarIsFullAtTheHeldProgress) {
     auto engine = makeLoaderEngine(0);
     engine->setLoadFrames(3);

@@ -104,6 +104,41 @@ TEST_F(TextLayoutTest, AShortCaptionALittleTooWideShrinksOntoOneLineRatherThanWr
         << "far too narrow: two lines";
 }
 
+// The block that must fit is the whole line: ascenders and descenders, not only the capitals.
+TEST_F(TextLayoutTest, ABlockFitsWithItsWholeLineHeightNotOnlyItsCapitals) {
+    const float lineBox = (font.ascent() + font.descent()) / font.capHeight();  // per unit size
+    struct Case {
+        const char* text;
+        float height;  // of the rectangle, in font sizes
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"HELLO", 1.1f, true},  // the capitals fit, the line does not
+        {"HELLO", lineBox + 0.05f, false},
+        {"HELLO\nWORLD", 1.22f * font.emPixels() / font.capHeight() + 1.1f, true},
+    };
+    for (const Case& c : cases) {
+        const Rect r{{0, 0}, {2000, c.height * 50}};
+        const TextLayout t = layoutText(font, c.text, 50, r, TextAlignment::MiddleCenter);
+        EXPECT_EQ(t.scale < 1.f, c.shrinks) << c.text << " in " << r.size.y << ": " << t.scale;
+        EXPECT_TRUE(t.fits) << c.text;
+    }
+    const TextLayout never =
+        layoutText(font, "HELLO", 50, {{0, 0}, {2000, 10}}, TextAlignment::MiddleCenter);
+    EXPECT_FALSE(never.fits) << "half the size is as far as it shrinks";
+}
+
+TEST_F(TextLayoutTest, ASentenceALittleTooWideWrapsRatherThanShrinking) {
+    const char* sentence = "Your garage and progress are saved here.";
+    const TextLayout natural =
+        layoutText(font, sentence, 40, {{0, 0}, {5000, 400}}, TextAlignment::MiddleCenter);
+    const TextLayout tight =
+        layoutText(font, sentence, 40, {{0, 0}, {natural.bounds.size.x * 0.9f, 400}},
+                   TextAlignment::MiddleCenter);
+    EXPECT_FLOAT_EQ(tight.scale, 1.f);
+    EXPECT_GT(tight.bounds.size.y, natural.bounds.size.y * 1.5f) << "two lines";
+}
+
 TEST(Utf8, DecodesAndReplacesBrokenBytes) {
     EXPECT_EQ(decodeUtf8("a\xc3\xa9\xe2\x82\xac"), (std::vector<uint32_t>{'a', 0xE9, 0x20AC}));
     EXPECT_EQ(decodeUtf8("\xff"

@@ -185,6 +185,10 @@ int runWindow(const CommandLine& line, const ScriptParse& script) {
         why = "cannot write the picture to '" + path + "'";
         return false;
     };
+    session.hooks.key = [&window](platform::Key key, bool down) {
+        return window.pushGameKey(key, down);
+    };
+    session.hooks.focus = [&window](bool focused) { window.pushFocus(focused); };
     ScriptRunner runner(session, stderr);
     runner.runInWindow([&window] { return window.step(); });
     return runner.run(script.lines);

@@ -187,3 +187,83 @@ expect pref Level 2
     auto r = runMudlark({"--headless", "--data-dir", dir.path(), "--script", "-"}, script);
     ASSERT_EQ(r.status, 0) << r.err;
 }
+
+// Presses `key` `times` times, a frame apart (two presses in one frame are one).
+std::string presses(const std::string& key, int times) {
+    std::string lines;
+    for (int i = 0; i < times; ++i)
+        lines += "key " + key + "\nframes 1\n";
+    return lines;
+}
+
+TEST(KeysAndPadEndToEnd, AKeyReboundOnTheControlsPageDrivesInTheNextRunAndThePauseScreenNamesIt) {
+    TempDir dir;
+    auto first = runMudlark({"--headless", "--data-dir", dir.path(), "--script", "-"},
+                            R"(ad interstitial none
+until scene "Main Menu"
+wait 1
+key enter
+wait 0.5
+key down
+frames 1
+key enter
+wait 0.5
+)" + presses("up", 4) + R"(expect focus Canvas/SettingDialog/Panel/ControlsBtn
+key enter
+frames 1
+expect focus Canvas/SettingDialog/Panel/Controls/Back
+)" + presses("up", 7) + R"(expect focus Canvas/SettingDialog/Panel/Controls/Row1/Key
+key enter
+frames 1
+key f12
+frames 1
+expect ControlsPage.keyLabels[0].text "W"
+key enter
+frames 1
+key i
+frames 1
+expect ControlsPage.keyLabels[0].text "I"
+)" + presses("down", 4) + R"(expect focus Canvas/SettingDialog/Panel/Controls/Row5/Key
+key enter
+frames 1
+key i
+frames 1
+expect ControlsPage.keyLabels[4].text "I"
+expect ControlsPage.keyLabels[0].text "Space"
+key enter
+frames 1
+key space
+frames 1
+expect ControlsPage.keyLabels[4].text "Space"
+expect ControlsPage.keyLabels[0].text "I"
+pref set Mode "CareerMode"
+pref set Level 1
+pref set Vehicle 1
+pref set Tutorial 1
+)");
+    ASSERT_EQ(first.status, 0) << first.err;
+
+    // The next run reads the bindings file: I drives, W no longer does, the pause screen says so.
+    auto second = runMudlark(
+        {"--headless", "--data-dir", dir.path(), "--scene", "Carrier Mode", "--script", "-"},
+        R"(ad interstitial none
+wait 0.5
+key w down
+wait 0.5
+expect VehicleController.throttleInput 0
+key w up
+key i down
+wait 0.5
+expect VehicleController.throttleInput 1
+key i up
+key p
+frames 2
+get HudCameraScript.pauseMenu.child[4].text
+)");
+    ASSERT_EQ(second.status, 0) << second.err;
+    std::string keys;
+    for (const json& e : parseEvents(second.out))
+        if (e["event"] == "script")
+            keys = e["value"];
+    EXPECT_NE(keys.find("Gas: Up or I "), std::string::npos) << keys;
+}

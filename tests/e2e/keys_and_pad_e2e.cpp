@@ -267,3 +267,51 @@ get HudCameraScript.pauseMenu.child[4].text
             keys = e["value"];
     EXPECT_NE(keys.find("Gas: Up or I "), std::string::npos) << keys;
 }
+
+TEST(KeysAndPadEndToEnd, WithBotTheDrivingBotTakesTheWheelOnceTheRaceStartsAndFinishes) {
+    TempDir dir;
+    auto prepared = runMudlark(
+        {"--headless", "--data-dir", dir.path(), "--scene", "Engine Basics", "--script", "-"},
+        "pref set Mode \"CareerMode\"\npref set Level 1\npref set Vehicle 2\n"
+        "pref set Tutorial 1\nquit\n");
+    ASSERT_EQ(prepared.status, 0) << prepared.err;
+    auto r = runMudlark({"--headless", "--bot", "--data-dir", dir.path(), "--scene", "Carrier Mode",
+                         "--script", "-"},
+                        "until scene \"Game Over\" 300\nexpect pref GameOver \"LevelComplete\"\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(KeysAndPadEndToEnd, TheLessonNamesTheKeysInUseOnADesktopAndTheTouchControlsOnAPhone) {
+    const std::pair<const char*, const char*> platforms[] = {
+        {"desktop", "Hold Up or W to drive, Down or S to stop. Enter: next"},
+        {"android", "Hold GAS to drive, BRAKE to stop. Tap here"}};
+    for (auto [platform, text] : platforms) {
+        SCOPED_TRACE(platform);
+        TempDir dir;
+        auto r = runMudlark(
+            {"--headless", "--platform", platform, "--data-dir", dir.path(), "--scene",
+             "Carrier Mode", "--script", "-"},
+            std::string("wait 2.5\nexpect Tutorial._raceButtonIndicator.child[0].text \"") + text +
+                "\"\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+}
+
+TEST(KeysAndPadEndToEnd, TheMainMenusExitDialogOpensOnNoAndEscapeClosesIt) {
+    TempDir dir;
+    auto r = runMudlark({"--headless", "--data-dir", dir.path(), "--script", "-"},
+                        R"(ad interstitial none
+until scene "Main Menu"
+wait 1
+key enter
+wait 0.5
+key escape
+frames 2
+expect focus Canvas/ExitDialog/Panel/No
+key enter
+frames 2
+expect scene "Main Menu"
+expect focus Canvas/Menu/Play
+)");
+    EXPECT_EQ(r.status, 0) << r.err;
+}

@@ -28,9 +28,14 @@ std::string jsonLine(Engine& engine, std::string_view event, const Events::Field
     std::string line = "{\"frame\":" + std::to_string(engine.time().frameCount()) +
                        ",\"time\":" + formatNumber(t) +
                        ",\"event\":" + Value(std::string(event)).toJson();
-    for (auto& [k, v] : fields)
-        line += "," + Value(k).toJson() + ":" + v.toJson();
-    return line + "}";
+    for (auto& [k, v] : fields) {
+        line += ',';
+        line += Value(k).toJson();
+        line += ':';
+        line += v.toJson();
+    }
+    line += '}';
+    return line;
 }
 
 }  // namespace

@@ -95,7 +95,9 @@ int ScriptRunner::runUntilQuit(double maxSeconds) {
     return 0;
 }
 
-bool ScriptRunner::failLine(const ScriptLine& line, const std::string& what) {
+bool ScriptRunner::failLine(const ScriptLine& line, const std::string& whatInFull) {
+    // "found [...]" of a huge value stays one readable line.
+    const std::string what = cappedText(whatInFull, 2000);
     failed_ = true;
     std::fprintf(err_, "script:%d: %s: %s\n", line.number, line.source.c_str(), what.c_str());
     std::fflush(err_);

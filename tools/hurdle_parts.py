@@ -144,26 +144,25 @@ def shallow_water(name, at, size, yaw=0):
 
 
 def gate(name, at, yaw=0, parent_path=""):
-    """A gate leaf hanging from a hub 3.6 m up between two posts: the hub spins about the road's
-    direction (its own z) every frame, the leaf swings about x between hanging down (the road is
-    blocked below 1.4 m) and 60 degrees up (clear). The leaf's pivot is the hub's centre, so the
-    hub's spin turns it in place rather than carrying it round. Solid: a vehicle under the swing
-    is pushed about. `parent_path` is the scene path of the object the gate is put under ("" at the
-    scene's root), for the mount's reference to its leaf."""
+    """A gate leaf hanging 3.6 m up between two posts, and the hub it hangs from. The leaf swings
+    about its x axis between hanging down (the road is blocked below 1.4 m) and 60 degrees up
+    (clear); the hub spins about the road's direction every frame. The leaf hangs beside the hub
+    rather than under it in the tree, so the hub's spin never tilts it. Solid: a vehicle under
+    the swing is pushed about. `parent_path` is the scene path of the object the gate is put
+    under ("" at the scene's root), for the hub's reference to its leaf."""
     path = (parent_path + "/" if parent_path else "") + name
-    leaf = _obj("Gate", components=[
+    leaf = _obj("Leaf", [0, 3.6, 0], components=[
         {"type": "Rigidbody", "fields": {"isKinematic": True}},
         {"type": "BoxCollider", "fields": {"center": [0, -1.1, 0], "size": [4, 2.2, 0.2]}},
         _look("gate")])
-    mount = _obj("Mount", [0, 3.6, 0], components=[
-        {"type": "XAxisMovingObject", "fields": {"Gate": _ref(path + "/Mount/Gate")}}, _look("mount")],
-        children=[leaf])
-    post = lambda side, x: _obj(side, [x, 2.0, 0], scale=[0.3, 4.0, 0.3], components=[
+    mount = _obj("Mount", [0, 3.6, -0.2], components=[
+        {"type": "XAxisMovingObject", "fields": {"Gate": _ref(path + "/Leaf")}}, _look("mount")])
+    post = lambda side, x: _obj(side, [x, 2.0, 0], scale=[0.3, 4.0, 0.3], components=[  # noqa: E731
         _mesh("box", "#6b4a2b", texture="wood"), {"type": "BoxCollider"}])
     return _obj(name, at, [0, yaw, 0], children=[
         post("PostLeft", -2.6), post("PostRight", 2.6),
         _obj("Beam", [0, 4.1, 0], scale=[5.5, 0.3, 0.3], components=[_mesh("box", "#6b4a2b", texture="wood")]),
-        mount])
+        mount, leaf])
 
 
 def spinning_prop(name, at, axes=("y",), speed=60):

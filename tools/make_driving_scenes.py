@@ -26,6 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import vehicles  # noqa: E402
 import world_landmarks  # noqa: E402
 import world_regions  # noqa: E402
+import world_routes  # noqa: E402
 from vehicles import VEHICLES  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -218,7 +219,7 @@ def hold(name, text, anchor, pos, size, color, keys, active=True, extra=None):
     comps = [rect(anchor, pos, size), image(color), {"type": "HoldButton", "fields": {"keys": keys}}]
     if extra:
         comps.append(extra)
-    return obj(name, active=active, components=comps, children=[label("Label", text, 40, box=size)])
+    return obj(name, active=active, components=comps, children=[label("Label", text, 36, box=size)])
 
 
 HUD = "Race"  # the race controller's object
@@ -245,7 +246,8 @@ def loading_overlay():
         {"type": "LoadingManager", "fields": {
             "loadingImages": [ref("Canvas/Loading/Busy/Picture%d" % (i + 1)) for i in range(3)],
             "loadingBar": ref("Canvas/Loading/LoadingBar"),
-            "loadingText": ref("Canvas/Loading/LoadingText")}}],
+            "loadingText": ref("Canvas/Loading/LoadingText"),
+            "loadingCaption": ref("Canvas/Loading/Title")}}],
         children=[
             label("Title", "Loading", 96, "#e8b35a", pos=(0, 160), box=(1200, 140)),
             obj("LoadingBar", components=[rect(pos=(0, -60), size=(1000, 40)), {"type": "Slider", "fields": {
@@ -254,49 +256,51 @@ def loading_overlay():
             obj("Busy", components=[rect(pos=(0, -240), size=(300, 60))], children=pictures)])
 
 
-def indicator(name, desktop, touch, pos, operation):
+def indicator(name, desktop, touch, pos, operation, size=(480, 170)):
     """A pointer at one control during the lesson; tapping it (or its control's key, or Enter)
     closes the step."""
     return obj(name, active=False, components=[
-        rect((0.5, 0.5), pos, (420, 130)), image("#f2d23ce0"),
+        rect((0.5, 0.5), pos, size), image("#f2d23ce0"),
         {"type": "Button", "fields": {"onClick": [TUTORIAL(operation)], "defaultButton": True}}],
-        children=[hint("Label", desktop, touch, 36, "#1a1408", box=(400, 120))])
+        children=[hint("Label", desktop, touch, 30, "#1a1408", box=(size[0] - 20, size[1] - 10))])
 
 
 def hud_canvas():
     controls = obj("Controls", components=[rect(stretch=True)], children=[
         hold("Left", "<", (0, 0), (170, 270), (210, 210), "#ffffff60", ["steer-left"], active=False),
         hold("Right", ">", (0, 0), (420, 270), (210, 210), "#ffffff60", ["steer-right"], active=False),
-        hold("Brake", "BRAKE", (1, 0), (-430, 250), (200, 180), "#e0404090", ["brake"], active=False),
+        hold("Brake", "BRAKE", (1, 0), (-430, 250), (230, 180), "#e0404090", ["brake"], active=False),
         hold("Race", "GAS", (1, 0), (-170, 290), (230, 270), "#40c04090", ["throttle"], active=False),
         hold("Nitro", "NITRO", (1, 0), (-170, 570), (190, 150), "#3c8cff90", ["nitro"], extra={
             "type": "HoldButtonActions", "fields": {
                 "onPress": [RACE("NosDown")], "onRelease": [RACE("NosUp")]}}),
-        obj("NitroBar", active=False, components=[rect((0, 1), (260, -70), (380, 40)), image("#00000080")],
+        obj("NitroBar", active=False, components=[rect((0, 1), (260, -150), (380, 40)), image("#00000080")],
             children=[obj("Fill", components=[rect(stretch=True), {"type": "Image", "fields": {
                 "color": "#3c8cff", "fillAmount": 0, "raycastTarget": False}}]),
                 label("Caption", "NITRO", 28, box=(380, 40))]),
-        button("Reset", "RESET", (1, 1), (-240, -80), (130, 110), "#00000090", [RACE("ResetCar")],
-               active=False, text_size=30),
-        button("PauseBtn", "II", (1, 1), (-90, -80), (110, 110), "#00000090", [RACE("PauseBtnFun")],
+        button("Reset", "RESET", (1, 1), (-260, -155), (170, 110), "#00000090", [RACE("ResetCar")],
+               active=False, text_size=28),
+        button("PauseBtn", "II", (1, 1), (-90, -155), (110, 110), "#00000090", [RACE("PauseBtnFun")],
                active=False),
     ])
     timer = obj("Timer", components=[rect((0.5, 1), (0, -70), (360, 100)), image("#00000090", raycast=False)],
                 children=[obj("Value", components=[rect(stretch=True), {"type": "Text", "fields": {
                     "text": "", "fontSize": 64, "color": "#ffffff"}}])])
     completed = obj("Completed", components=[rect(pos=(0, 1400), size=(1100, 380)), image("#1f5a2ae8")],
-                    children=[label("Title", "LEVEL COMPLETE", 96, "#f2d23c", pos=(0, 50), box=(1000, 140)),
-                              label("Sub", "You made it to the parking spot", 44, pos=(0, -70), box=(1000, 80))])
+                    children=[label("Title", "LEVEL COMPLETE", 80, "#f2d23c", pos=(0, 50), box=(1100, 140)),
+                              label("Sub", "You made it to the parking spot", 40, pos=(0, -70), box=(1000, 80))])
     failed = obj("Failed", components=[rect(pos=(0, -1400), size=(1100, 380)), image("#6a1e16e8")],
-                 children=[label("Title", "LEVEL FAILED", 96, "#ffd0c0", pos=(0, 50), box=(1000, 140)),
-                           label("Sub", "Your vehicle is lost", 44, pos=(0, -70), box=(1000, 80))])
+                 children=[label("Title", "LEVEL FAILED", 80, "#ffd0c0", pos=(0, 50), box=(1000, 140)),
+                           label("Sub", "Your vehicle is lost", 40, pos=(0, -70), box=(1000, 80))])
     pause = obj("PauseMenu", active=False, components=[rect(stretch=True), image("#000000b0")], children=[
-        label("Title", "PAUSED", 110, "#e8b35a", pos=(0, 300), box=(1000, 150)),
-        button("Resume", "RESUME", (0.5, 0.5), (0, 120), (520, 120), "#40a040", [RACE("ResumeFun")],
+        # Clear of the touch controls in the corners and of the lesson's title and bubbles, which
+        # stay on screen (dimmed) behind a pause.
+        label("Title", "PAUSED", 72, "#e8b35a", pos=(0, 300), box=(1000, 160)),
+        button("Resume", "RESUME", (0.5, 0.5), (0, -20), (520, 100), "#40a040", [RACE("ResumeFun")],
                leads=True),
-        button("Restart", "RESTART", (0.5, 0.5), (0, -20), (520, 120), "#c08020", [RACE("RestartFun")]),
-        button("MainMenu", "MAIN MENU", (0.5, 0.5), (0, -160), (520, 120), "#804030", [RACE("MainMenuFun")]),
-        hint("Keys", KEY_HINT, "", 30, "#d9cbb4", pos=(0, -330), box=(1800, 60)),
+        button("Restart", "RESTART", (0.5, 0.5), (0, -130), (520, 100), "#c08020", [RACE("RestartFun")]),
+        button("MainMenu", "MAIN MENU", (0.5, 0.5), (0, -240), (520, 100), "#804030", [RACE("MainMenuFun")]),
+        hint("Keys", KEY_HINT, "", 28, "#d9cbb4", pos=(0, -385), box=(820, 140)),
     ])
     exit_dialog = obj("ExitDialoge", active=False, components=[rect(stretch=True), image("#000000b0")], children=[
         obj("Panel", components=[rect(size=(1000, 520)), image("#2b2118f0")], children=[
@@ -307,21 +311,23 @@ def hud_canvas():
                    leads=True),
         ])])
     lesson = obj("TutorialObj", components=[rect(stretch=True)], children=[
-        label("Welcome", "Learn the controls", 56, "#f2d23c", pos=(0, 150), box=(1200, 90)),
+        label("Welcome", "Learn the controls", 48, "#f2d23c", pos=(0, 130), box=(1200, 90)),
+        # Each bubble sits beside the control it points at, never over it nor over the title.
         indicator("RaceIndicator", "Hold {throttle} to drive, {brake} to stop. Enter: next",
-                  "Hold GAS to drive, BRAKE to stop. Tap here", (560, 0), "hideRaceIndicator"),
+                  "Hold GAS to drive, BRAKE to stop. Tap here", (467, -85), "hideRaceIndicator",
+                  size=(410, 210)),
         indicator("RightIndicator", "Steer with {steer-left} and {steer-right}. Enter: next",
                   "Steer with < and >. Tap here", (-560, -60), "hideRightIndicator"),
         indicator("NitroIndicator", "{nitro} fires the NITRO. Enter: next",
-                  "NITRO boosts you. Tap here", (470, 130), "hideNitroIndicator"),
+                  "NITRO boosts you. Tap here", (655, 200), "hideNitroIndicator"),
         indicator("PauseIndicator", "{pause-game} pauses the race. Enter: next",
-                  "Pause the race here. Tap here", (620, 320), "hidePauseIndicator"),
+                  "Pause the race here. Tap here", (620, 195), "hidePauseIndicator"),
         indicator("ResetIndicator", "Stuck? {reset-car} puts you back. Enter: next",
-                  "Stuck? RESET puts you back. Tap here", (520, 320), "hideResetIndicator"),
+                  "Stuck? RESET puts you back. Tap here", (600, 195), "hideResetIndicator"),
         indicator("TimerIndicator", "Reach the parking spot in time. Enter: next",
-                  "Reach the parking spot in time. Tap here", (0, 330), "timmerIndicator"),
+                  "Reach the parking spot in time. Tap here", (-475, 272), "timmerIndicator"),
         indicator("NitroBarIndicator", "Collect nitro to fill this bar. Enter: next",
-                  "Collect nitro to fill this bar. Tap here", (-620, 330), "nitrobarIndicator"),
+                  "Collect nitro to fill this bar. Tap here", (-620, 260), "nitrobarIndicator"),
     ])
     return obj("Canvas", components=[{"type": "Canvas"}], children=[
         timer, controls, completed, failed,
@@ -378,7 +384,7 @@ def vehicle(index, position, yaw, second_package):
         *vehicles.race_components(VEHICLES[index], buttons),
         {"type": "VehiclePhysics"},
         {"type": "RayCastController", "fields": {"hudCanvas": ref(HUD)}},
-        {"type": "DrivingBot", "enabled": False},
+        {"type": "DrivingBot", "enabled": False, "fields": world_routes.bot_pace(index, VEHICLES[index])},
     ], children=[
         # The pivot the second package's camera follows (and the stunt camera circles).
         obj("CameraPivot", [0, 0.8, 0]),
@@ -668,19 +674,13 @@ def build_level(m, level, spec):
                                 obj("Banner", [0, 2.2, 0], scale=[14, 0.4, 0.2],
                                     components=[mesh("box", "#3c8cff", emissive=True)])]))
 
-    # Nitro pick-ups on the track, and from the third chapter on a stunt volume half way.
+    # Nitro pick-ups on the track; the hurdles, jumps and props of the chapter plan.
     for i, f in enumerate(spec.get("nitro", NITRO_AT)):
         x, z = polyline_point(route, f)
         children.append(obj("Nitro%d" % (i + 1), local([x, m.ground(x, z) + 1.2, z], spot), tag="nitro",
                             components=[trigger([5, 3, 5])], children=[
                                 obj("Can", scale=[0.9, 1.4, 0.9], components=[mesh("cylinder", "#3c8cff", emissive=True)])]))
-    if level >= 9:
-        f = spec.get("stunt", 0.42)
-        x, z = polyline_point(route, f)
-        y = m.ground(x, z)
-        children.append(obj("Stunt", local([x, y + 2.0, z], spot), [0, heading_at(route, f), 0], tag="stunt",
-                            components=[trigger([12, 5, 4])], children=[
-                                post("PostLeft", [-6.5, 0.5, 0], "#e04030"), post("PostRight", [6.5, 0.5, 0], "#e04030")]))
+    children += world_routes.hurdles(m, level, spec, spot)
 
     markers = []
     n = max(1, int(length / MARKER_STEP))
@@ -815,6 +815,11 @@ def environment():
 # ---------------------------------------------------------------------------------------------
 # A whole driving scene.
 
+def hud_guide():
+    import hud_guide as guide  # imported late: it builds on this module's helpers
+    return guide
+
+
 def build_scene(spec):
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import hurdle_parts  # imported here: it builds on this module's helpers
@@ -830,6 +835,7 @@ def build_scene(spec):
         m.pad(*levels[n]["route"][0])
         m.pad(*levels[n]["route"][-1])
     world_landmarks.place_all(m, levels)
+    world_routes.prepare(m, levels)
 
     spawns, spots, lengths = [], [], {}
     for n in range(1, count + 1):
@@ -922,6 +928,7 @@ def build_scene(spec):
         hurdle_parts.templates(),
         hud_canvas(),
     ]
+    hud_guide().install(objects, free_roam=False)
     return {"name": spec["name"], "objects": objects}, lengths, m
 
 
@@ -975,9 +982,9 @@ CARRIER_MODE = {
                        F(2, "west"), (-160, 190), (-250, 260)], "checkpoints": [0.5, 0.8]},
         13: {"route": [(-260, 430), (-150, 470), F(3, "east"), (120, 430), (230, 460), (350, 400),
                        (440, 300), (450, 180), (430, 80)], "checkpoints": [0.35, 0.7]},
-        14: {"route": [(450, -450), (300, -480), (150, -470), F(0, "west"), (-100, -280), (-80, -160),
-                       (-120, -60), (-60, 40), (-150, 120), F(2, "east"), (80, 220), (200, 300), (300, 380),
-                       (420, 440)], "checkpoints": [0.3, 0.55, 0.8]},
+        14: {"route": [(450, -450), (250, -480), F(0, "west"), (-100, -280), (-80, -160),
+                       (-100, -40), (-130, 110), F(2, "east"), (80, 220), (200, 300), (300, 380),
+                       (390, 420)], "checkpoints": [0.3, 0.55, 0.8]},
         15: {"route": [(-260, -160), (-160, -110), (-90, -90), F(1, "east"), (200, 60), (150, 150),
                        F(2, "west"), (-230, 220), (-300, 280)], "checkpoints": [0.3, 0.55, 0.8]},
     },
@@ -993,8 +1000,8 @@ LEVEL_8 = {
     "levels": {
         2: {"route": [(-250, -300), (-200, -210), (-240, -120), (-180, -30), (-230, 60), (-170, 150),
                       (-220, 240), (-160, 320)], "checkpoints": [0.5]},
-        8: {"route": [(-280, 300), (-190, 230), (-80, 180), (-20, 130), F(1, "east"), (200, 70),
-                      (260, -40), (200, -140), F(0, "west"), (-40, -200), (-120, -290)],
+        8: {"route": [(-250, 290), (-80, 180), (-20, 130), F(1, "east"), (200, 70),
+                      (250, -50), (200, -140), F(0, "west"), (-40, -200), (-100, -265)],
             "checkpoints": [0.4, 0.75]},
     },
 }
@@ -1008,8 +1015,8 @@ def game_over_scene():
     result = lambda op: [action("Result", "GameOver", op)]
     panel = lambda name, title, sub, color: obj(name, active=False, components=[
         rect((0.5, 1), (0, -250), (1300, 300)), image(color)], children=[
-        label("Title", title, 120, "#f2d23c", pos=(0, 40), box=(1200, 160)),
-        label("Sub", sub, 44, pos=(0, -80), box=(1200, 70))])
+        label("Title", title, 88, "#f2d23c", pos=(0, 40), box=(1200, 160)),
+        label("Sub", sub, 40, pos=(0, -80), box=(1200, 70))])
     canvas = obj("Canvas", components=[{"type": "Canvas"}], children=[
         obj("Background", components=[rect(stretch=True), image("#1c1610")]),
         panel("Crash", "CRASHED", "Your vehicle did not make it.", "#6a1e16"),
@@ -1020,14 +1027,14 @@ def game_over_scene():
             label("Earning", "0 XP", 64, "#f2d23c", pos=(200, 60), box=(400, 90)),
             label("TimeCaption", "Time left", 44, "#d9cbb4", pos=(-200, -60), box=(400, 70)),
             label("Time", " 0 Sec", 64, "#ffffff", pos=(200, -60), box=(400, 90))]),
-        button("Restart", "RESTART", (0.5, 0), (-420, 170), (360, 130), "#c08020", result("Restart")),
-        button("Home", "MAIN MENU", (0.5, 0), (0, 170), (360, 130), "#804030", result("MainMenu")),
-        button("Next", "NEXT", (0.5, 0), (420, 170), (360, 130), "#40a040", result("NextButton"), active=False,
-               leads=True),
+        button("Restart", "RESTART", (0.5, 0), (-440, 170), (400, 130), "#c08020", result("Restart"), text_size=38),
+        button("Home", "MAIN MENU", (0.5, 0), (0, 170), (400, 130), "#804030", result("MainMenu"), text_size=38),
+        button("Next", "NEXT", (0.5, 0), (440, 170), (400, 130), "#40a040", result("NextButton"), active=False,
+               text_size=38, leads=True),
         obj("RateUs", active=False, components=[rect(stretch=True), image("#000000b0")], children=[
             obj("Panel", components=[rect(size=(1000, 480)), image("#2b2118f0")], children=[
                 label("Question", "Enjoying Mudlark?", 72, "#e8b35a", pos=(0, 130), box=(900, 110)),
-                label("Ask", "Rate us in the store: it helps a lot.", 40, pos=(0, 30), box=(900, 60)),
+                label("Ask", "Rate us in the store: it helps a lot.", 32, pos=(0, 30), box=(900, 60)),
                 button("Now", "RATE NOW", (0.5, 0.5), (-210, -120), (360, 120), "#40a040", result("RateUsNow")),
                 button("Later", "LATER", (0.5, 0.5), (210, -120), (360, 120), "#6b5a48", result("RateLater"))])]),
         loading_overlay()])
@@ -1043,7 +1050,7 @@ def game_over_scene():
             "LevelCompleteThings": ref("LevelCompleteThings")}}]),
         obj("LevelCompleteThings", [0, 0, 0], active=False, components=[
             {"type": "ParticleEmitter", "fields": {"kind": "celebration", "playing": True, "size": 2}}]),
-        canvas]}
+        canvas, hud_guide().cues_object()]}
 
 
 def out_dir():

@@ -130,6 +130,7 @@ def build():
         *cars,
         canvas,
     ]
+    d.hud_guide().install(objects, free_roam=True)
     return {"name": SPEC["name"], "objects": objects}
 
 

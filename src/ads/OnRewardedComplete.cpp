@@ -1,11 +1,9 @@
 #include "ads/OnRewardedComplete.h"
 
-#include <cstdint>
-#include <limits>
-
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "state/Cash.h"
 #include "state/PrefKeys.h"
 
 namespace mudlark {
@@ -23,10 +21,8 @@ void OnRewardedComplete::GiveReward() {
     if (store.getInt(prefs::FreeCash) != prefvalues::Pending)
         return;
     store.setInt(prefs::FreeCash, prefvalues::NotPending);
-    // Saturate rather than wrap a balance at the top of the 32-bit range into a debt.
-    const int64_t total = int64_t(store.getInt(prefs::TotalEarning)) + FreeCashReward;
     store.setInt(prefs::TotalEarning,
-                 int32_t(std::min<int64_t>(total, std::numeric_limits<int32_t>::max())));
+                 creditedBalance(store.getInt(prefs::TotalEarning), FreeCashReward));
 }
 
 void OnRewardedComplete::payThroughInstance() {

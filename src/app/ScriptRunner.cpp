@@ -258,16 +258,27 @@ bool ScriptRunner::step(const ScriptLine& line) {
     if (cmd == "key") {
         auto key = keyFromName(arg(0));
         const bool tap = line.args.size() < 2;
+        auto send = [&](bool down) {
+            if (session_.hooks.key && session_.hooks.key(*key, down))
+                return;
+            if (down)
+                engine_.input().queueKeyDown(*key);
+            else
+                engine_.input().queueKeyUp(*key);
+        };
         if (tap || arg(1) == "down")
-            engine_.input().queueKeyDown(*key);
+            send(true);
         if (tap || arg(1) == "up")
-            engine_.input().queueKeyUp(*key);
+            send(false);
         return true;
     }
     if (cmd == "pad")
         return runPad(line);
     if (cmd == "focus") {
-        engine_.app().setWindowFocused(arg(0) == "back");
+        if (session_.hooks.focus)
+            session_.hooks.focus(arg(0) == "back");
+        else
+            engine_.app().setWindowFocused(arg(0) == "back");
         return true;
     }
     if (cmd == "screenshot") {

@@ -11,6 +11,8 @@
 #include "app/Demo.h"
 #include "app/GameRegistry.h"
 #include "app/GameSetup.h"
+#include "app/SceneLayout.h"
+#include "app/SceneNameCheck.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "platform/files/Files.h"
@@ -35,11 +37,19 @@ int checkScenes() {
     }
     for (auto& name : catalog.names()) {
         auto r = catalog.build(name, platform::Registry::global());
+        const size_t buildErrors = r.errors.size();
+        if (r.scene)
+            for (auto& e : unknownSceneNames(*r.scene, name, catalog))
+                r.errors.push_back(e);
         for (auto& e : r.errors)
             std::fprintf(stderr, "%s\n", e.c_str());
         errors += int(r.errors.size());
-        if (r.scene)
+        if (r.scene && r.errors.size() == buildErrors)
             std::printf("ok: %s\n", name.c_str());
+    }
+    for (const std::string& finding : checkSceneLayouts(catalog)) {
+        std::fprintf(stderr, "%s\n", finding.c_str());
+        ++errors;
     }
     if (errors)
         std::fprintf(stderr, "%d error(s) in %s\n", errors, catalog.folder().c_str());
@@ -180,6 +190,10 @@ int runWindow(const CommandLine& line, const ScriptParse& script) {
         why = "cannot write the picture to '" + path + "'";
         return false;
     };
+    session.hooks.key = [&window](platform::Key key, bool down) {
+        return window.pushGameKey(key, down);
+    };
+    session.hooks.focus = [&window](bool focused) { window.pushFocus(focused); };
     ScriptRunner runner(session, stderr);
     runner.runInWindow([&window] { return window.step(); });
     return runner.run(script.lines);

@@ -8,6 +8,7 @@
 #include "platform/log/Log.h"
 #include "platform/net/UrlEncode.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "state/Cash.h"
 #include "state/PrefKeys.h"
 #include "state/SceneNames.h"
 
@@ -54,7 +55,8 @@ void GameOver::onStart() {
         }
     }
 
-    const int total = prefs.getInt(prefs::TotalEarning) + prefs.getInt(prefs::Earning);
+    const int total =
+        creditedBalance(prefs.getInt(prefs::TotalEarning), prefs.getInt(prefs::Earning));
     prefs.setInt(prefs::TotalEarning, total);
     platform::log::info("TotalEarning = " + std::to_string(total));
     if (platform::Text* label = timeTxt.get())

@@ -4,6 +4,7 @@
 
 #include "gameplay/HudCameraScript.h"
 #include "gameplay/RaceEffects.h"
+#include "gameplay/RaceFeedback.h"
 #include "gameplay/SceneHelpers.h"
 #include "gameplay/TranslateAnimal.h"
 #include "platform/core/Engine.h"
@@ -158,6 +159,8 @@ void HardleController::failSequence() {
     slideBannerIn(hud->GameFail.get());
     setActive(hud->Controls, false);
     startRoutine(crashLater());
+    if (auto* feedback = gameObject().getComponent<RaceFeedback>())
+        feedback->failed();
 }
 
 platform::Routine HardleController::crashLater() {

@@ -11,10 +11,12 @@
 #include "gameplay/LevelRoute.h"
 #include "gameplay/ObjectRotation.h"
 #include "gameplay/PlayerCameraTarget.h"
+#include "gameplay/RaceFeedback.h"
 #include "gameplay/RaceKeys.h"
 #include "gameplay/RayCastController.h"
 #include "gameplay/RigidbodyPause.h"
 #include "gameplay/Rotate.h"
+#include "gameplay/RouteGuide.h"
 #include "gameplay/TranslateAnimal.h"
 #include "gameplay/Tutorial.h"
 #include "gameplay/TutorialKeys.h"
@@ -51,6 +53,8 @@ void registerGameplayComponents(platform::Registry& registry) {
     registry.add<RaceKeys>("RaceKeys");
     registry.add<TutorialKeys>("TutorialKeys");
     registry.add<ControlHint>("ControlHint");
+    registry.add<RaceFeedback>("RaceFeedback");
+    registry.add<RouteGuide>("RouteGuide");
 }
 
 }  // namespace mudlark

@@ -1,5 +1,5 @@
-// Small shared steps of the race components: switching a referenced object on or off, and
-// leaving a scene through its loader.
+// Small shared steps of the race components: switching a referenced object on or off, writing a
+// panel's label, and leaving a scene through its loader.
 #pragma once
 
 #include <string>
@@ -14,6 +14,10 @@ inline void setActive(const platform::Ref<platform::GameObject>& object, bool ac
     if (platform::GameObject* o = object.get())
         o->setActive(active);
 }
+
+// Writes `text` into the label of a panel: the Text on the object itself, else on its first
+// child. Nothing happens without one.
+void setLabel(platform::GameObject* panel, const std::string& text);
 
 // Asks this scene's loader (LoadingManager.instance, created when the screen showed its loading
 // overlay) for `scene`; a scene without one loads directly, with a log line naming `who`.

@@ -6,6 +6,7 @@
 
 #include "gameplay/ButtonState.h"
 #include "gameplay/HudCameraScript.h"
+#include "gameplay/RaceFeedback.h"
 #include "gameplay/SceneHelpers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -146,6 +147,8 @@ void VehicleNitro::onTriggerEnter(platform::Collider& other) {
         }
         isNitro = true;
         volume.setActive(false);
+        if (auto* feedback = gameObject().getComponent<RaceFeedback>())
+            feedback->pickupCollected();
     }
     if (tag == NosEnterTag)
         if (platform::Rigidbody* body = m_rigidbody.get())

@@ -2,6 +2,7 @@
 
 #include "gameplay/HudCameraScript.h"
 #include "gameplay/RaceEffects.h"
+#include "gameplay/RaceFeedback.h"
 #include "gameplay/SceneHelpers.h"
 #include "gameplay/Tutorial.h"
 #include "platform/core/Engine.h"
@@ -83,6 +84,8 @@ void VehiclePhysics::finish() {
     GameComplete = true;
     TempPos = hud->parkingViewpoint();
     startRoutine(completeLater());
+    if (auto* feedback = gameObject().getComponent<RaceFeedback>())
+        feedback->finished();
     if (GameObject* failVolume = engine().find(FailName))
         if (auto* box = failVolume->getComponent<platform::BoxCollider>())
             box->setEnabled(false);
@@ -101,6 +104,8 @@ void VehiclePhysics::fail() {
         setActive(hud->Controls, false);
         slideBannerIn(hud->GameFail.get());
         startRoutine(crashLater());
+        if (auto* feedback = gameObject().getComponent<RaceFeedback>())
+            feedback->failed();
     } else if (mode == prefvalues::FreeMode) {
         hud->ResetCar();
     }
@@ -117,6 +122,8 @@ void VehiclePhysics::checkPoint(GameObject& volume) {
         marker->transform().setRotation(volume.transform().rotation());
     }
     volume.setActive(false);
+    if (auto* feedback = gameObject().getComponent<RaceFeedback>())
+        feedback->checkpointTaken();
 }
 
 platform::Routine VehiclePhysics::completeLater() {

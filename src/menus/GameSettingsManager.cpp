@@ -12,9 +12,6 @@ using platform::Ref;
 
 namespace {
 
-// The labels of the three quality levels.
-constexpr const char* GraphicsLabels[] = {"Low", "Medium", "High"};
-
 void setAll(std::vector<Ref<GameObject>>& objects, bool active) {
     for (auto& o : objects)
         if (GameObject* g = o.get())

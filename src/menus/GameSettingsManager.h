@@ -44,6 +44,8 @@ public:
 
     static constexpr int MinGraphics = 0;
     static constexpr int MaxGraphics = 2;
+    // The quality names, by level.
+    static constexpr const char* GraphicsLabels[] = {"Low", "Medium", "High"};
     // The diagnostic line of a music switch, followed by the value.
     static constexpr const char* MusicValueLog = "Music Value";
 

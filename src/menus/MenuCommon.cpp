@@ -1,5 +1,7 @@
 #include "menus/MenuCommon.h"
 
+#include "menus/SoundCues.h"
+
 #include "platform/log/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/tween/TweenSystem.h"
@@ -45,6 +47,7 @@ void playDialogPop(platform::Engine& engine, const Ref<GameObject>& dialog) {
         return;
     if (auto* tweens = engine.service<platform::TweenSystem>())
         tweens->punchScale(*panel, {DialogPopAmount, DialogPopAmount, 0}, DialogPopSeconds);
+    SoundCues::play(engine, PopClip);
 }
 
 void leaveThroughLoader(platform::Engine& engine, const Ref<GameObject>& loadingOverlay,

@@ -44,6 +44,8 @@ void applyAudioCarriers(platform::Engine& engine, const platform::Ref<platform::
 void playDialogPop(platform::Engine& engine, const platform::Ref<platform::GameObject>& dialog);
 inline constexpr float DialogPopAmount = 1.5f;
 inline constexpr float DialogPopSeconds = 1.f;
+// The sound a dialog makes as it pops open (SoundCues).
+inline constexpr const char* PopClip = "pop";
 
 // Shows the screen's loading overlay, then asks the scene's loader for `scene`. The overlay's
 // loader claims the loader slot as the overlay is first shown, so it is asked after showing.

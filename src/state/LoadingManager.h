@@ -2,7 +2,9 @@
 // progress bar, a percentage text and a looping sequence of busy pictures show it working.
 //
 // Each scene left through the loading screen holds one; the newest one created owns the
-// class-wide slot. The loader never hides its overlay: the overlay goes with the old scene.
+// class-wide slot. The scene switches in only after a frame has been drawn at the full bar,
+// "100 %". The overlay goes with the old scene; when the load fails the loader hides it (it is
+// the loader's own object), logs the name and the screen stays.
 // Depends on the engine's asynchronous scene loads and the slider, text and image widgets.
 #pragma once
 
@@ -26,6 +28,8 @@ public:
     std::vector<platform::Ref<platform::Image>> loadingImages;
     platform::Ref<platform::Slider> loadingBar;
     platform::Ref<platform::Text> loadingText;
+    // Says where the load goes; rewritten by every LoadLevel.
+    platform::Ref<platform::Text> loadingCaption;
 
     // The engine reports this progress while a scene is loaded and waiting to be switched in.
     static constexpr float ReadyProgress = 0.9f;
@@ -35,9 +39,13 @@ public:
     static constexpr float CycleSeconds = 2.f;
     static constexpr float PictureSeconds = 0.5f;
 
-    // Starts LoadAsynchronously(name) on this loader and returns at once. Every call starts a
-    // load of its own.
+    // Writes the caption for `name`, starts LoadAsynchronously(name) on this loader and returns
+    // at once. Every call starts a load of its own.
     void LoadLevel(std::string name);
+    // The caption of a load of `scene`: the name of the place the player goes to ("Garage",
+    // "Level 3" for a career level's driving scene), else "Loading".
+    static std::string captionFor(const std::string& scene, int level);
+    static constexpr const char* DefaultCaption = "Loading";
     // Loads `name` (single-scene mode) and drives the bar and the text until it is switched in.
     platform::Routine LoadAsynchronously(std::string name);
     // Hides every busy picture and starts a new Loading routine (the repeating schedule's call;

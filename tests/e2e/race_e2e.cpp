@@ -2,8 +2,11 @@
 // and back, and the driving bot on every career level of both driving scenes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/EventStream.h"
@@ -87,26 +90,84 @@ TEST(RaceEndToEnd, TheDemoPlaysTheLoopFromTheSplashThroughTwoRacesAndBack) {
     EXPECT_EQ(writes(ev, "GamePlay"), (std::vector<json>{"Game"}));
 }
 
-// Every career level: the bot drives the route from the start to the parking spot, and arrives
-// with more than half of the limit left, so a good driver earns the top tier.
-TEST(RaceEndToEnd, TheDrivingBotCompletesEveryCareerLevelWithTimeForTheTopEarning) {
-    for (int level = 1; level <= 15; ++level) {
-        SCOPED_TRACE("level " + std::to_string(level));
-        TempDir dir;
-        prepare(dir, "pref set Mode \"CareerMode\"\npref set Level " + std::to_string(level) +
-                         "\npref set Vehicle " + std::to_string(1 + level % 4) +
-                         "\npref set Tutorial 1\n");
-        const std::string scene = (level == 2 || level == 8) ? "Level 8" : "Carrier Mode";
-        auto r =
-            runMudlark({"--headless", "--data-dir", dir.path(), "--scene", scene, "--script", "-"},
-                       "wait 0.3\nexpect HudCameraScript.isTime true\nbot on\n"
-                       "until scene \"Game Over\" 400\n");
-        ASSERT_EQ(r.status, 0) << r.err;
-        auto ev = parseEvents(r.out);
-        ASSERT_EQ(writes(ev, "GameOver"), std::vector<json>{"LevelComplete"});
-        EXPECT_GT(writes(ev, "Time")[0].get<int>(), timeLimit(level) / 2);
-        EXPECT_EQ(writes(ev, "Earning")[0], 150);
+// One bot race of every career level with every vehicle, run once and shared by the tests below:
+// the outcome, the time left, and where the vehicle was each second until the race ended.
+struct BotRace {
+    std::string outcome;
+    int timeLeft = -1;
+    std::vector<std::pair<double, double>> track;  // (x, z) once a second
+};
+
+const BotRace& botRace(int level, int vehicle) {
+    static std::map<std::pair<int, int>, BotRace> races;
+    auto found = races.find({level, vehicle});
+    if (found != races.end())
+        return found->second;
+    TempDir dir;
+    prepare(dir, "pref set Mode \"CareerMode\"\npref set Level " + std::to_string(level) +
+                     "\npref set Vehicle " + std::to_string(vehicle) + "\npref set Tutorial 1\n");
+    std::string script = "wait 0.3\nbot on\n";
+    for (int s = 0; s < timeLimit(level) + 5; ++s)
+        script += "wait 1\nget DrivingBot.x\nget DrivingBot.z\nget DrivingBot.finished\n";
+    const std::string scene = (level == 2 || level == 8) ? "Level 8" : "Carrier Mode";
+    auto r = runMudlark({"--headless", "--data-dir", dir.path(), "--scene", scene, "--script", "-"},
+                        script);
+    BotRace& race = races[{level, vehicle}];
+    std::vector<json> values;
+    for (auto& e : parseEvents(r.out)) {
+        if (e["event"] == "scene" && e["name"] == "Game Over")
+            break;
+        if (e["event"] == "script")
+            values.push_back(e["value"]);
     }
+    for (size_t i = 0; i + 2 < values.size(); i += 3) {
+        if (values[i + 2] == true)
+            break;  // parked: standing still from here on is the point
+        race.track.emplace_back(values[i].get<double>(), values[i + 1].get<double>());
+    }
+    auto ev = parseEvents(r.out);
+    if (!writes(ev, "GameOver").empty())
+        race.outcome = writes(ev, "GameOver")[0].get<std::string>();
+    if (!writes(ev, "Time").empty())
+        race.timeLeft = writes(ev, "Time")[0].get<int>();
+    return race;
+}
+
+// The bot drives at an average player's pace, a share of each vehicle's top speed: it finishes
+// every level with every vehicle, with the hurdles in place, arriving with roughly a third to two
+// thirds of the limit left (the middle and top earnings), and the faster the vehicle, the more
+// time it has left.
+TEST(RaceEndToEnd, TheDrivingBotCompletesEveryCareerLevelWithEveryVehicleAtAnAveragePlayersPace) {
+    for (int level = 1; level <= 15; ++level) {
+        int slower = -1;
+        for (int vehicle = 1; vehicle <= 4; ++vehicle) {
+            SCOPED_TRACE("level " + std::to_string(level) + " vehicle " + std::to_string(vehicle));
+            const BotRace& race = botRace(level, vehicle);
+            ASSERT_EQ(race.outcome, "LevelComplete");
+            EXPECT_GE(race.timeLeft * 100, timeLimit(level) * 25);
+            EXPECT_LE(race.timeLeft * 100, timeLimit(level) * 70);
+            EXPECT_GT(race.timeLeft, slower)
+                << "each vehicle in the garage is quicker than the one before";
+            slower = race.timeLeft;
+        }
+    }
+}
+
+// No trap along any route: with the gas held, no vehicle stands still (within 1.5 m) for five
+// seconds anywhere between its start and its parking spot.
+TEST(RaceEndToEnd, NoVehicleStandsStillForFiveSecondsAnywhereAlongARoute) {
+    for (int level = 1; level <= 15; ++level)
+        for (int vehicle = 1; vehicle <= 4; ++vehicle) {
+            SCOPED_TRACE("level " + std::to_string(level) + " vehicle " + std::to_string(vehicle));
+            const auto& track = botRace(level, vehicle).track;
+            ASSERT_GT(track.size(), 20u);
+            for (size_t i = 5; i < track.size(); ++i) {
+                const double moved = std::hypot(track[i].first - track[i - 5].first,
+                                                track[i].second - track[i - 5].second);
+                EXPECT_GT(moved, 1.5) << "stuck from second " << i - 5 << " near ("
+                                      << track[i].first << ", " << track[i].second << ")";
+            }
+        }
 }
 
 TEST(RaceEndToEnd, InTheDrivingScenesAFailureAfterTheFinishChangesNothing) {
@@ -203,4 +264,37 @@ expect scene "Game Over"
     auto ev = parseEvents(r.out);
     EXPECT_EQ(writes(ev, "GameOver"), std::vector<json>{"Crash"});
     EXPECT_EQ(scenes(ev), (std::vector<std::string>{"Carrier Mode", "Game Over"}));
+}
+
+// The shipped result screen's three ways on: each button runs its own ad placement, shows the
+// loading overlay and switches in its scene; Home also records that a game was played.
+TEST(RaceEndToEnd, TheResultScreensButtonsRunTheirAdPlacementAndLeave) {
+    const struct {
+        const char *button, *ad, *scene;
+    } table[] = {{"Next", "show-interstitial", "Level 8"},
+                 {"Restart", "show-rewarded", "Carrier Mode"},
+                 {"Home", "show-interstitial", "Main Menu"}};
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.button);
+        auto r = careerRun(1, "Game Over",
+                           std::string("frames 2\nclick Canvas/") + c.button +
+                               "\nexpect GameOver.loading.active true\nwait 1\n",
+                           "pref set GameOver \"LevelComplete\"\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto ev = parseEvents(r.out);
+        std::vector<std::string> fullScreen, switched;
+        for (auto& e : ev) {
+            if (e["event"] == "ad" &&
+                (e["call"] == "show-interstitial" || e["call"] == "show-rewarded"))
+                fullScreen.push_back(e["call"].get<std::string>() + " " +
+                                     e.value("network", std::string("-")));
+            if (e["event"] == "scene" && e["frame"] > 0)
+                switched.push_back(e["name"]);
+        }
+        EXPECT_EQ(fullScreen, std::vector<std::string>{std::string(c.ad) + " admob"});
+        EXPECT_EQ(switched, std::vector<std::string>{c.scene});
+        EXPECT_EQ(writes(ev, "GamePlay"), std::string(c.button) == "Home"
+                                              ? std::vector<json>{"Game"}
+                                              : std::vector<json>{});
+    }
 }

@@ -10,6 +10,7 @@
 #include "gameplay/HudCameraScript.h"
 #include "gameplay/LevelRoute.h"
 #include "gameplay/VehiclePhysics.h"
+#include "menus/LevelSelection.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
@@ -132,6 +133,64 @@ TEST_F(DrivingScenesTest, EachPlayedLevelKeepsItsFinishCheckpointsAndRouteUnderI
                             << v->path();
             }
         }
+    }
+}
+
+// Every mission names its goal, and the goal stands there: under the level's parking spot, a
+// landmark of that name that a vehicle cannot drive through, within sight of the bay.
+TEST_F(DrivingScenesTest, EveryMissionsLandmarkStandsSolidBesideItsParkingSpot) {
+    struct Landmark {
+        int level;
+        const char* object;
+        const char* named;  // as the mission text says it
+    };
+    const Landmark Landmarks[] = {
+        {1, "Barn", "barn"},
+        {2, "Mill", "mill"},
+        {3, "Boathouse", "boathouse"},
+        {4, "CiderShed", "cider shed"},
+        {5, "QuarryYard", "quarry"},
+        {6, "RangerHut", "ranger hut"},
+        {7, "ValleyFarm", "valley farm"},
+        {8, "LoggingCamp", "logging camp"},
+        {9, "Lookout", "lookout"},
+        {10, "Depot", "depot"},
+        {11, "Lodge", "lodge"},
+        {12, "RadioMast", "radio mast"},
+        {13, "Mine", "mine"},
+        {14, "PumpingStation", "pumping station"},
+        {15, "SummitHut", "summit hut"},
+    };
+    ASSERT_TRUE(engine->loadSceneNow("Level Selection"));
+    runFrames(*engine, 1);
+    std::vector<std::string> missions;
+    engine->forEachObject([&](GameObject& o) {
+        if (auto* ls = o.getComponent<LevelSelection>())
+            missions = ls->ObjectivesOfMission;
+    });
+    ASSERT_EQ(missions.size(), 15u);
+    for (const Landmark& l : Landmarks) {
+        SCOPED_TRACE(l.object);
+        std::string mission = missions[size_t(l.level - 1)];
+        std::transform(mission.begin(), mission.end(), mission.begin(), ::tolower);
+        EXPECT_NE(mission.find(l.named), std::string::npos) << mission;
+        load(l.level == 2 || l.level == 8 ? "Level 8" : "Carrier Mode", l.level);
+        GameObject& spot = *HudCameraScript::instance->parkingPoints[size_t(l.level - 1)];
+        GameObject* landmark = spot.findChild(l.object);
+        ASSERT_NE(landmark, nullptr);
+        const float away =
+            platform::distance(landmark->transform().position(), spot.transform().position());
+        EXPECT_GT(away, 10.f) << "clear of the bay";
+        EXPECT_LT(away, 45.f) << "in sight of the bay";
+        size_t solid = 0;
+        std::vector<GameObject*> parts{landmark};
+        for (size_t i = 0; i < parts.size(); ++i) {
+            for (auto& c : parts[i]->children())
+                parts.push_back(c.get());
+            if (auto* box = parts[i]->getComponent<platform::BoxCollider>(); box && !box->isTrigger)
+                ++solid;
+        }
+        EXPECT_GE(solid, 2u);
     }
 }
 

@@ -106,6 +106,23 @@ TEST_F(GameOverTest, RateUsIsOfferedThreeSecondsOfRealTimeAfterACompletion) {
     EXPECT_FALSE(shown("Canvas/RateUs"));
 }
 
+// The credit saturates at the ends of the 32-bit range instead of wrapping (a wrap would be a
+// debt, and signed overflow is undefined).
+TEST_F(GameOverTest, TheCreditStaysWithinTheRangeOfTheBalance) {
+    const struct {
+        int cash, earning, after;
+    } table[] = {{2147483600, 150, 2147483647},
+                 {2147483647, 90, 2147483647},
+                 {2147483497, 150, 2147483647},
+                 {-2147483600, -150, -2147483647 - 1},
+                 {1000, 150, 1150}};
+    for (const auto& c : table) {
+        SCOPED_TRACE(std::to_string(c.cash) + " + " + std::to_string(c.earning));
+        open("LevelComplete", c.earning, 100, 3, 5, c.cash);
+        EXPECT_EQ(engine->prefs().getInt("TotalEarning"), c.after);
+    }
+}
+
 TEST_F(GameOverTest, TheButtonsLeadToTheRightDrivingSceneOrTheMainMenu) {
     struct Case {
         const char* button;

@@ -323,6 +323,49 @@ TEST_F(HudCameraScriptTest, PauseFreezesAndMutesTheRaceAndResumeUndoesIt) {
     EXPECT_LT(hud().mytime, clock);
 }
 
+// Each way through the pause menu and the exit dialog asks the ad front for its own placement:
+// a pause hides the banner and asks for an interstitial (every second request of a placement
+// goes through the phone-only network, so a desktop shows none), a restart for a rewarded
+// video, the ways home remove the banner and ask for an interstitial.
+TEST_F(HudCameraScriptTest, ThePauseMenuAndTheExitDialogRunTheirAdPlacements) {
+    using Calls = std::vector<std::string>;
+    running();
+    adCalls.clear();
+    click("Canvas/Controls/PauseBtn");
+    EXPECT_EQ(adCalls, (Calls{"hide-banner", "show-interstitial"}));
+    closeFullScreenAd();
+    click("Canvas/PauseMenu/Resume");
+    adCalls.clear();
+    click("Canvas/Controls/PauseBtn");
+    EXPECT_EQ(adCalls, Calls{"hide-banner"});
+    adCalls.clear();
+    click("Canvas/PauseMenu/Restart");
+    EXPECT_EQ(adCalls, Calls{"show-rewarded"});
+
+    // Both ways home share one placement, so the second goes through the phone-only network.
+    const struct {
+        const char *button, *interstitial;
+    } ways[] = {{"Canvas/PauseMenu/MainMenu", "show-interstitial"},
+                {"Canvas/ExitDialog/Yes", nullptr}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.button);
+        frames(10);  // the last way's load
+        closeFullScreenAd();
+        running();
+        if (std::string(way.button).find("Pause") != std::string::npos) {
+            click("Canvas/Controls/PauseBtn");
+            closeFullScreenAd();
+        } else {
+            backKey();
+        }
+        adCalls.clear();
+        click(way.button);
+        const Calls expected =
+            way.interstitial ? Calls{"hide-banner", way.interstitial} : Calls{"hide-banner"};
+        EXPECT_EQ(adCalls, expected);
+    }
+}
+
 TEST_F(HudCameraScriptTest, TheBackKeyOpensTheExitDialogResumesAPauseAndClosesTheDialog) {
     running();
     // Running: the exit dialog comes up and the clock creeps.

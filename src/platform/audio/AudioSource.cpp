@@ -14,8 +14,15 @@ void AudioSource::play() {
         return;
     if (voice_)
         audio->stopVoice(voice_);
-    voice_ = audio->startVoice(*this);
+    voice_ = audio->startVoice(*this, clip, loop, 1.f);
     playing_ = voice_ != 0;
+}
+
+void AudioSource::playOneShot(const std::string& oneShot, float volumeScale) {
+    if (!isActiveAndEnabled())
+        return;
+    if (AudioSystem* audio = engine().service<AudioSystem>())
+        audio->startVoice(*this, oneShot, false, volumeScale);
 }
 
 void AudioSource::stop() {

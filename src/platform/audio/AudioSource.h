@@ -23,6 +23,9 @@ public:
 
     // Starts the clip from its beginning (restarting it when already playing).
     void play();
+    // Plays another clip once over whatever this source plays, at `volumeScale` times its
+    // volume; it follows the source's volume and mute and stops with the source's object.
+    void playOneShot(const std::string& clip, float volumeScale = 1.f);
     void stop();
     bool isPlaying() const { return playing_; }
 

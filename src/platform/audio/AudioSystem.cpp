@@ -30,7 +30,7 @@ void AudioSystem::setListenerVolume(float volume) {
     listenerVolume_ = clampUnit(volume);
     for (Voice& v : voices_)
         if (AudioSource* s = v.source.get()) {
-            float g = gainOf(*s);
+            float g = gainOf(*s) * v.scale;
             if (g != v.gain && output_)
                 output_->setGain(v.outputVoice, g);
             v.gain = g;
@@ -49,8 +49,8 @@ double AudioSystem::nominalSeconds(std::string_view clip) {
         std::string_view clip;
         double seconds;
     };
-    static constexpr Length Lengths[] = {
-        {"click", 0.15}, {"step", 0.4}, {"splash", 1.5}, {"engine", 2.0}, {"music", 60.0}};
+    static constexpr Length Lengths[] = {{"click", 0.15}, {"pop", 0.2},    {"step", 0.4},
+                                         {"splash", 1.5}, {"engine", 2.0}, {"music", 60.0}};
     for (const Length& l : Lengths)
         if (l.clip == clip)
             return l.seconds;
@@ -61,30 +61,31 @@ float AudioSystem::gainOf(const AudioSource& source) const {
     return source.mute ? 0.f : listenerVolume_ * clampUnit(source.volume);
 }
 
-int AudioSystem::startVoice(AudioSource& source) {
+int AudioSystem::startVoice(AudioSource& source, const std::string& clip, bool loop, float scale) {
     const std::string path = source.gameObject().path();
-    if (source.clip.empty()) {
+    if (clip.empty()) {
         log::warning("audio: [" + path + "] AudioSource has no clip to play");
         return 0;
     }
     Voice v;
     v.source = &source;
-    v.loop = source.loop;
-    v.gain = gainOf(source);
+    v.loop = loop;
+    v.scale = clampUnit(scale);
+    v.gain = gainOf(source) * v.scale;
     if (output_) {
-        v.outputVoice = output_->play(source.clip, source.loop, v.gain);
+        v.outputVoice = output_->play(clip, loop, v.gain);
         if (v.outputVoice == 0) {
-            log::warning("audio: [" + path + "] unknown clip '" + source.clip + "'");
+            log::warning("audio: [" + path + "] unknown clip '" + clip + "'");
             return 0;
         }
     }
     const Time& time = engine_.time();
-    v.endsAt = time.realTime() + nominalSeconds(source.clip);
+    v.endsAt = time.realTime() + nominalSeconds(clip);
     v.id = nextVoice_++;
     voices_.push_back(v);
     if (plays_.size() >= MaxRecordedPlays)
         plays_.erase(plays_.begin());
-    plays_.push_back({source.clip, path, time.realTime(), time.frameCount(), source.loop});
+    plays_.push_back({clip, path, time.realTime(), time.frameCount(), loop});
     return v.id;
 }
 
@@ -113,7 +114,7 @@ void AudioSystem::onFrameEnd() {
             }
             return true;
         }
-        const float g = gainOf(*s);
+        const float g = gainOf(*s) * v.scale;
         if (g != v.gain && output_)
             output_->setGain(v.outputVoice, g);
         v.gain = g;

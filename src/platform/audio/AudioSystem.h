@@ -62,10 +62,11 @@ private:
         bool loop = false;
         double endsAt = 0;  // real time; headless one-shots only
         float gain = 0;
+        float scale = 1;  // of the source's gain
     };
 
-    // Starts a voice for the source's clip; 0 when nothing could be played.
-    int startVoice(AudioSource& source);
+    // Starts a voice of `clip` from the source; 0 when nothing could be played.
+    int startVoice(AudioSource& source, const std::string& clip, bool loop, float scale);
     void stopVoice(int id);
     float gainOf(const AudioSource& source) const;
 

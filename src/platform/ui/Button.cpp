@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "platform/core/GameObject.h"
+#include "platform/ui/UiSystem.h"
+
 namespace mudlark::platform {
 
 void Button::addListener(std::function<void()> listener) {
@@ -20,6 +23,9 @@ bool Button::click() {
         b.invoke();
     for (const auto& l : listeners)
         l();
+    if (Engine* e = gameObject().engine())
+        if (auto* ui = e->service<UiSystem>())
+            ui->noteClick(*this);
     return true;
 }
 

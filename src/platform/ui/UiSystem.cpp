@@ -255,4 +255,21 @@ bool UiSystem::release(GameObject& object, std::string& whyNot) {
     return true;
 }
 
+int UiSystem::addClickObserver(std::function<void(Button&)> observer) {
+    const int id = nextClickObserver_++;
+    clickObservers_.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void UiSystem::removeClickObserver(int id) {
+    std::erase_if(clickObservers_, [id](const auto& o) { return o.first == id; });
+}
+
+void UiSystem::noteClick(Button& button) {
+    // A copy: an observer may remove itself or add another.
+    const auto observers = clickObservers_;
+    for (const auto& o : observers)
+        o.second(button);
+}
+
 }  // namespace mudlark::platform

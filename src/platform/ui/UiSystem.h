@@ -62,6 +62,12 @@ public:
     // The button a pointer went down on and has not yet released (to draw it pressed), or null.
     Button* pressedButton(int pointerId = 0) const;
 
+    // Observers of every button click that runs (by pointer, key, script or code), told after
+    // the button's actions; for feedback such as a click sound. The id removes it again.
+    int addClickObserver(std::function<void(Button&)> observer);
+    void removeClickObserver(int id);
+    void noteClick(Button& button);
+
 private:
     struct PointerState {
         Ref<Button> button;
@@ -76,6 +82,8 @@ private:
     ScreenMapping screen_;
     std::map<int, PointerState> pointers_;
     std::set<std::string> unknownKeysLogged_;
+    std::vector<std::pair<int, std::function<void(Button&)>>> clickObservers_;
+    int nextClickObserver_ = 1;
 };
 
 }  // namespace mudlark::platform

@@ -19,40 +19,41 @@ void CameraController::onEnable() {
 }
 
 void CameraController::onStart() {
-    follow(1, 1);
+    rig_.forget();
+    follow(0);
 }
 
 void CameraController::onUpdate() {
     float dt = engine().time().deltaTime();
     if (dt <= 0)
         return;
-    follow(1 - std::exp(-smoothing * dt), 1 - std::exp(-rotationSmoothing * dt));
+    follow(dt);
 }
 
-void CameraController::follow(float blend, float headingBlend) {
+void CameraController::follow(float dt) {
     GameObject* t = target.get();
     if (!t) {
-        hasHeading_ = false;
+        rig_.forget();
         return;
     }
     CameraTargetPose pose = cameraTargetPose(*t);
-    float previous = hasHeading_ ? heading_ : headingOf(pose.forward, 0);
+    const float previous = rig_.placed() ? rig_.heading() : headingOf(pose.forward, 0);
     float wanted = headingOf(pose.forward, previous);
-    Vec3 flatVelocity{pose.velocity.x, 0, pose.velocity.z};
-    if (followVelocity && flatVelocity.length() > 1.f)
-        wanted = headingOf(flatVelocity, previous);
-    heading_ = hasHeading_ ? heading_ + deltaAngle(heading_, wanted) * headingBlend : wanted;
-    hasHeading_ = true;
-    Vec3 back = Quat::angleAxis(heading_, Vec3::up()) * Vec3::forward();
-    Vec3 desired = pose.position - back * distance + Vec3::up() * height;
-    desired = keepAboveGround(engine(), desired, groundClearance);
+    const Vec3 flat{pose.velocity.x, 0, pose.velocity.z};
+    // Backwards travel is reversing: the camera stays behind the heading rather than swinging
+    // round to look at the car's face.
+    const bool backwards = dot(flat, pose.forward) < -0.1f * flat.length();
+    if (followVelocity && flat.length() > 1.f && !backwards)
+        wanted = headingOf(flat, previous);
+    const Vec3 place =
+        rig_.place(engine(), pose.position, wanted, flat.length(), dt,
+                   {distance, height, smoothing, rotationSmoothing, groundClearance});
     Transform& me = transform();
-    Vec3 place = lerp(me.position(), desired, blend);
     me.setPosition(place);
     GameObject* lookAt = fixedTarget ? fixedTarget.get() : t;
-    Vec3 look = lookAt->transform().position() + Vec3::up() * lookHeight - place;
+    const Vec3 look = lookAt->transform().position() + Vec3::up() * lookHeight - place;
     if (look.sqrLength() > 1e-6f)
-        me.setRotation(slerp(me.rotation(), Quat::lookRotation(look), blend));
+        me.setRotation(Quat::lookRotation(look));
 }
 
 void CameraController::visit(Visitor& v) {

@@ -4,13 +4,15 @@
 //
 // The class-wide `current` is the controller most recently enabled; the vehicle manager points
 // it at the driven vehicle. With no target the camera stays where it is, so game code may move
-// it. Below 1 m/s the direction of travel is unsteady, so the heading is used instead.
+// it. Below 1 m/s the direction of travel is unsteady, and travelling backwards is reversing, so
+// the heading is used instead. It keeps its distance across the ground exactly (FollowRig).
 // `distance` may be animated by game code every frame; it is read each frame.
 #pragma once
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/vehicle/CameraPlacement.h"
 
 namespace mudlark::platform {
 
@@ -25,7 +27,7 @@ public:
     float lookHeight = 0.8f;
     bool followVelocity = true;
     float smoothing = 5.f;
-    float rotationSmoothing = 3.f;
+    float rotationSmoothing = 6.f;
     float groundClearance = 0.5f;
 
     static Ref<CameraController> current;
@@ -37,9 +39,8 @@ public:
     void onUpdate() override;
 
 private:
-    void follow(float blend, float headingBlend);
-    float heading_ = 0;
-    bool hasHeading_ = false;
+    void follow(float dt);
+    FollowRig rig_;
 };
 
 }  // namespace mudlark::platform

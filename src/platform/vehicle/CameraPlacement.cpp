@@ -53,4 +53,29 @@ Vec3 keepAboveGround(Engine& engine, Vec3 place, float clearance) {
     return place;
 }
 
+Vec3 FollowRig::place(Engine& engine, Vec3 target, float heading, float speed, float dt,
+                      const Tuning& t) {
+    // Further than this beyond what the target's speed explains in one frame is a jump.
+    constexpr float JumpSlack = 4;
+    // A heading change this sharp between two frames is no turn but a reset.
+    constexpr float JumpTurn = 120;
+    const Vec3 moved{target.x - lastTarget_.x, 0, target.z - lastTarget_.z};
+    const bool jumped = moved.length() > speed * dt + JumpSlack ||
+                        std::fabs(deltaAngle(heading_, heading)) > JumpTurn;
+    if (!placed_ || dt <= 0 || jumped) {
+        heading_ = heading;
+        y_ = target.y + t.height;
+    } else {
+        heading_ += deltaAngle(heading_, heading) * (1 - std::exp(-t.headingRate * dt));
+        y_ += (target.y + t.height - y_) * (1 - std::exp(-t.rate * dt));
+    }
+    placed_ = true;
+    lastTarget_ = target;
+    const Vec3 back = Quat::angleAxis(heading_, Vec3::up()) * Vec3::forward();
+    Vec3 at{target.x - back.x * t.distance, y_, target.z - back.z * t.distance};
+    at = keepAboveGround(engine, at, t.clearance);
+    y_ = at.y;
+    return at;
+}
+
 }  // namespace mudlark::platform

@@ -1,5 +1,5 @@
 // Helpers shared by the package's cameras: where a target is, which way it heads, and keeping a
-// camera out of the ground. Private to the vehicle package.
+// camera out of the ground, and the rig both cameras stand on. Private to the vehicle package.
 #pragma once
 
 #include "platform/core/Math.h"
@@ -24,5 +24,34 @@ float headingOf(Vec3 direction, float fallback);
 float deltaAngle(float from, float to);
 // `place` raised so that it stays `clearance` metres above static ground under it.
 Vec3 keepAboveGround(Engine& engine, Vec3 place, float clearance);
+
+// Where a following camera stands: `distance` metres behind its target along an eased heading,
+// `height` metres above it. Only the heading and the height ease; across the ground the camera
+// keeps its distance from the target exactly, so in a bend it lags by the heading alone (steady
+// turn rate over `headingRate` degrees) and it can never pass through the target. A target
+// that jumps (a reset: moved much further than its speed explains, or turned about at once) is
+// met at once.
+class FollowRig {
+public:
+    struct Tuning {
+        float distance = 0;     // metres behind
+        float height = 0;       // metres above
+        float rate = 0;         // per second, of the height
+        float headingRate = 0;  // per second, of the heading
+        float clearance = 0;    // metres above the ground under the camera
+    };
+    // The camera's place this frame for a target at `target` heading `heading` (degrees) at
+    // `speed` m/s; `dt` 0 places it at once.
+    Vec3 place(Engine& engine, Vec3 target, float heading, float speed, float dt, const Tuning& t);
+    void forget() { placed_ = false; }
+    bool placed() const { return placed_; }
+    float heading() const { return heading_; }
+
+private:
+    bool placed_ = false;
+    float heading_ = 0;
+    float y_ = 0;
+    Vec3 lastTarget_;
+};
 
 }  // namespace mudlark::platform

@@ -11,7 +11,8 @@
 namespace mudlark::platform {
 
 void FollowCamera::snap() {
-    follow(1, 1);
+    rig_.forget();
+    follow(0);
 }
 
 void FollowCamera::onStart() {
@@ -22,28 +23,25 @@ void FollowCamera::onUpdate() {
     float dt = engine().time().deltaTime();
     if (dt <= 0)
         return;
-    follow(1 - std::exp(-smoothing * dt), 1 - std::exp(-rotationSmoothing * dt));
+    follow(dt);
 }
 
-bool FollowCamera::follow(float blend, float headingBlend) {
+bool FollowCamera::follow(float dt) {
     GameObject* t = target.get();
     if (!t) {
-        hasHeading_ = false;
+        rig_.forget();
         return false;
     }
     CameraTargetPose pose = cameraTargetPose(*t);
-    float wanted = headingOf(pose.forward, hasHeading_ ? heading_ : 0);
-    heading_ = hasHeading_ ? heading_ + deltaAngle(heading_, wanted) * headingBlend : wanted;
-    hasHeading_ = true;
-    Vec3 back = Quat::angleAxis(heading_, Vec3::up()) * Vec3::forward();
-    Vec3 desired = pose.position - back * distance + Vec3::up() * height;
-    desired = keepAboveGround(engine(), desired, groundClearance);
+    const Vec3 flat{pose.velocity.x, 0, pose.velocity.z};
+    const Vec3 place =
+        rig_.place(engine(), pose.position, headingOf(pose.forward, rig_.heading()), flat.length(),
+                   dt, {distance, height, smoothing, rotationSmoothing, groundClearance});
     Transform& me = transform();
-    Vec3 place = lerp(me.position(), desired, blend);
     me.setPosition(place);
-    Vec3 look = pose.position + Vec3::up() * lookHeight - place;
+    const Vec3 look = pose.position + Vec3::up() * lookHeight - place;
     if (look.sqrLength() > 1e-6f)
-        me.setRotation(slerp(me.rotation(), Quat::lookRotation(look), blend));
+        me.setRotation(Quat::lookRotation(look));
     return true;
 }
 

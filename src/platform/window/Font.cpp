@@ -18,7 +18,7 @@ struct FontAtlas::Impl {
 FontAtlas::FontAtlas() : impl_(std::make_unique<Impl>()) {}
 FontAtlas::~FontAtlas() = default;
 
-bool FontAtlas::load(const std::string& path, float pixelHeight, std::string& error) {
+bool FontAtlas::open(const std::string& path, float pixelHeight, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "no font at " + path;
@@ -42,7 +42,12 @@ bool FontAtlas::load(const std::string& path, float pixelHeight, std::string& er
         cap_ = float(y1) * scale_;
     else
         cap_ = ascent_ * 0.75f;
+    return true;
+}
 
+namespace {
+
+std::vector<uint32_t> bakedCodepoints() {
     std::vector<uint32_t> codepoints;
     for (uint32_t c = 32; c < 127; ++c)
         codepoints.push_back(c);
@@ -52,6 +57,37 @@ bool FontAtlas::load(const std::string& path, float pixelHeight, std::string& er
          {0x20ACu, 0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x2190u,
           0x2191u, 0x2192u, 0x2193u, 0x2713u, 0x2605u, 0x25B6u, 0x2715u, 0xFFFDu})
         codepoints.push_back(c);
+    return codepoints;
+}
+
+}  // namespace
+
+bool FontAtlas::loadMetrics(const std::string& path, float pixelHeight, std::string& error) {
+    if (!open(path, pixelHeight, error))
+        return false;
+    glyphs_.clear();
+    for (uint32_t cp : bakedCodepoints()) {
+        const int index = stbtt_FindGlyphIndex(&impl_->info, int(cp));
+        if (index == 0)
+            continue;
+        int advance = 0, bearing = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphHMetrics(&impl_->info, index, &advance, &bearing);
+        stbtt_GetGlyphBox(&impl_->info, index, &x0, &y0, &x1, &y1);
+        Glyph g;
+        g.x0 = float(x0) * scale_;
+        g.x1 = float(x1) * scale_;
+        g.y0 = float(y0) * scale_;
+        g.y1 = float(y1) * scale_;
+        g.advance = float(advance) * scale_;
+        glyphs_[cp] = g;
+    }
+    return true;
+}
+
+bool FontAtlas::load(const std::string& path, float pixelHeight, std::string& error) {
+    if (!open(path, pixelHeight, error))
+        return false;
+    const std::vector<uint32_t> codepoints = bakedCodepoints();
 
     // Pack into a square atlas, growing until everything fits.
     for (int size = 512; size <= 4096; size *= 2) {
@@ -218,27 +254,34 @@ TextLayout layoutText(const FontAtlas& font, std::string_view text, float fontSi
     float scale = fontSize / font.capHeight();  // canvas units per atlas pixel
     std::vector<Line> lines;
     float shrink = 1;
-    // A short caption that would fit on one line at a little less than its size stays on one
-    // line ("MAIN MENU" on a button); anything else wraps to the width, and shrinks only when
-    // even wrapped it would not fit.
+    // The whole block, from the first line's ascenders to the last line's descenders.
+    auto lineBoxHeight = [&](size_t lineCount) {
+        return float(lineCount - 1) * lineFactor * font.emPixels() + font.ascent() + font.descent();
+    };
+    // A short caption (a few words) that would fit on one line at a little less than its size
+    // stays on one line ("MAIN MENU" on a button); anything else wraps to the width, and shrinks
+    // only when even wrapped it would not fit, so the sentences of one panel wrap alike.
+    constexpr long ShortCaptionWords = 3;
     auto measure = [&](const std::vector<Line>& ls, float s, float& widest, float& height) {
         widest = 0;
         for (const Line& l : ls)
             widest = std::max(widest, l.width);
         widest *= s;
-        height = (float(ls.size() - 1) * lineFactor * font.emPixels() + font.capHeight()) * s;
+        height = lineBoxHeight(ls.size()) * s;
     };
-    const bool oneLine = std::find(cps.begin(), cps.end(), uint32_t('\n')) == cps.end();
+    const bool oneLine = std::find(cps.begin(), cps.end(), uint32_t('\n')) == cps.end() &&
+                         std::count(cps.begin(), cps.end(), uint32_t(' ')) < ShortCaptionWords;
     bool single = false;
     if (oneLine) {
         std::vector<Line> whole = wrap(font, cps, 1e30f);
         float widest = 0, height = 0;
         measure(whole, scale, widest, height);
         const float fit = std::min(widest > 0 ? rect.size.x / widest : 1.f, 1.f);
-        if (fit < 1.f && fit >= 0.8f && height * fit <= rect.size.y * 1.05f + 0.5f) {
+        if (fit < 1.f && fit >= 0.8f && height * fit <= rect.size.y + 0.5f) {
             lines = std::move(whole);
             shrink = fit;
             single = true;
+            out.fits = true;
         }
     }
     for (int attempt = 0; attempt < 8 && !single; ++attempt) {
@@ -246,8 +289,8 @@ TextLayout layoutText(const FontAtlas& font, std::string_view text, float fontSi
         lines = wrap(font, cps, rect.size.x / s);
         float widest = 0, height = 0;
         measure(lines, s, widest, height);
-        const bool fits = widest <= rect.size.x + 0.5f && height <= rect.size.y * 1.05f + 0.5f;
-        if (fits || shrink <= 0.5f)
+        out.fits = widest <= rect.size.x + 0.5f && height <= rect.size.y + 0.5f;
+        if (out.fits || shrink <= 0.5f)
             break;
         shrink = std::max(0.5f, shrink * 0.88f);
     }

@@ -34,6 +34,9 @@ public:
     // check mark, star) at `pixelHeight` pixels per em. False with a reason when the file is
     // missing or is not a font.
     bool load(const std::string& path, float pixelHeight, std::string& error);
+    // The same glyph metrics without the atlas (no pixels, no texture coordinates): enough to
+    // lay text out, in a fraction of the time baking takes.
+    bool loadMetrics(const std::string& path, float pixelHeight, std::string& error);
 
     const Glyph* glyph(uint32_t codepoint) const;  // '?' for a codepoint not baked
     float kerning(uint32_t a, uint32_t b) const;   // atlas pixels
@@ -46,6 +49,8 @@ public:
     const std::vector<uint8_t>& pixels() const { return pixels_; }
 
 private:
+    bool open(const std::string& path, float pixelHeight, std::string& error);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::unordered_map<uint32_t, Glyph> glyphs_;
@@ -62,8 +67,9 @@ struct PlacedGlyph {
 
 struct TextLayout {
     std::vector<PlacedGlyph> glyphs;
-    float scale = 1;  // how much the text was shrunk to fit (1 = not at all)
-    Rect bounds;      // of the laid-out lines
+    float scale = 1;    // how much the text was shrunk to fit (1 = not at all)
+    bool fits = false;  // the whole block fits the rectangle at `scale` (false: it overflows)
+    Rect bounds;        // of the laid-out lines, capital tops to descenders
 };
 
 // Decodes UTF-8 (bad bytes read as U+FFFD).
@@ -71,7 +77,9 @@ std::vector<uint32_t> decodeUtf8(std::string_view text);
 
 // Lays `text` out in `rect` (canvas units): `fontSize` is the height of a capital letter;
 // lines wrap at spaces to the rectangle's width and break at '\n'; the block is aligned as
-// `alignment` says and shrunk (to at most half) when it would not fit.
+// `alignment` says and shrunk (to at most half) when it would not fit. A block fits when its
+// widest line and its whole height (the line steps plus the last line's ascent and descent,
+// not only a capital's height) are inside the rectangle.
 TextLayout layoutText(const FontAtlas& font, std::string_view text, float fontSize,
                       const Rect& rect, TextAlignment alignment);
 

@@ -97,6 +97,19 @@ std::vector<float> click() {
     return v;
 }
 
+// A dialog opening: a soft bubble whose pitch springs upwards.
+std::vector<float> pop() {
+    std::vector<float> v(samples(0.16));
+    double phase = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const double t = double(i) / SampleRate;
+        phase += TwoPi * (320 + 900 * (1 - std::exp(-t * 30))) / SampleRate;
+        v[i] = float(std::sin(phase) * std::exp(-t * 28) * std::min(1.0, t * 600.0));
+    }
+    normalize(v, 0.45f);
+    return v;
+}
+
 std::vector<float> step() {
     std::vector<float> v(samples(0.7));
     tone(v, 0.0, noteHz(84), 0.7, 0.6f, 7, true);
@@ -283,15 +296,17 @@ std::vector<float> music() {
 
 const std::vector<ClipSpec>& clipSpecs() {
     static const std::vector<ClipSpec> Specs = {
-        {"click"},      {"step"},         {"pickup"},     {"checkpoint"}, {"horn"},
-        {"crash"},      {"nitro"},        {"splash"},     {"fail"},       {"complete"},
-        {"skid", true}, {"engine", true}, {"music", true}};
+        {"click"},    {"pop"},        {"step"},         {"pickup"},     {"checkpoint"},
+        {"horn"},     {"crash"},      {"nitro"},        {"splash"},     {"fail"},
+        {"complete"}, {"skid", true}, {"engine", true}, {"music", true}};
     return Specs;
 }
 
 std::vector<float> synthesizeClip(const std::string& name) {
     if (name == "click")
         return click();
+    if (name == "pop")
+        return pop();
     if (name == "step")
         return step();
     if (name == "splash")

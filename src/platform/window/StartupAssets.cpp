@@ -7,13 +7,6 @@
 
 namespace mudlark::platform::window {
 
-namespace {
-
-constexpr const char* BoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr const char* RegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-}  // namespace
-
 std::future<SurfacePictures> prepareSurfacePictures() {
     return std::async(std::launch::async, [] {
         std::vector<std::future<Picture>> parts;
@@ -41,13 +34,13 @@ std::future<UiFonts> loadUiFonts() {
         auto regular = std::async(std::launch::async, [] {
             auto f = std::make_unique<FontAtlas>();
             std::string error;
-            if (!f->load(RegularFont, 72.f, error))
+            if (!f->load(RegularFont, RegularFontPixels, error))
                 f.reset();
             return std::make_pair(std::move(f), error);
         });
         fonts.bold = std::make_unique<FontAtlas>();
         std::string error;
-        if (!fonts.bold->load(BoldFont, 96.f, error)) {
+        if (!fonts.bold->load(BoldFont, BoldFontPixels, error)) {
             fonts.bold.reset();
             fonts.error = error;
         }

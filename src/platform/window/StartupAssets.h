@@ -20,6 +20,12 @@ struct SurfacePictures {
     Picture clouds;
 };
 
+// The interface's two faces and the sizes they are baked at (pixels per em).
+inline constexpr const char* BoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+inline constexpr const char* RegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr float BoldFontPixels = 96.f;
+inline constexpr float RegularFontPixels = 72.f;
+
 struct UiFonts {
     std::unique_ptr<FontAtlas> bold, regular;
     std::string error;  // why they are missing; empty when both loaded

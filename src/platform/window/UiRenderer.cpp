@@ -15,6 +15,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiFocus.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/window/LabelPlacement.h"
 #include "platform/window/Shaders.h"
 
 namespace mudlark::platform::window {
@@ -254,12 +255,13 @@ void UiRenderer::drawObject(Engine& engine, GameObject& o, const Vec2* pointer) 
     // Driving tiles step aside for keyboard and pad players: smaller, towards their corner, and
     // faint; they still work, and come back on the next touch or click.
     float fade = 1.f, shrink = 1.f;
+    Vec2 corner;
     if (engine.input().lastDevice() == InputDevice::Keyboard ||
         engine.input().lastDevice() == InputDevice::Gamepad)
         if (GameObject* tile = drivingTile(o)) {
             const Vec2 c = canvasRectOf(*tile).center();
-            const Vec2 corner{c.x < mapping_.canvasSize.x * 0.5f ? 0.f : mapping_.canvasSize.x,
-                              c.y < mapping_.canvasSize.y * 0.5f ? 0.f : mapping_.canvasSize.y};
+            corner = {c.x < mapping_.canvasSize.x * 0.5f ? 0.f : mapping_.canvasSize.x,
+                      c.y < mapping_.canvasSize.y * 0.5f ? 0.f : mapping_.canvasSize.y};
             shrink = TileShrink;
             fade = TileFade;
             r = Rect{corner + (r.min - corner) * shrink, r.size * shrink};
@@ -340,9 +342,10 @@ void UiRenderer::drawObject(Engine& engine, GameObject& o, const Vec2* pointer) 
                          radius);
     }
     if (label && !label->text.empty()) {
-        const auto* rt = o.getComponent<RectTransform>();
-        const float scale = rt ? std::fabs(rt->canvasScale().y) : 1.f;
-        const float size = float(label->fontSize) * scale * shrink;
+        // A stepped-aside tile's caption shrinks with it, towards the same corner.
+        LabelPlacement place = placeLabel(o, *label, true);
+        place.area = Rect{corner + (place.area.min - corner) * shrink, place.area.size * shrink};
+        place.fontSize *= shrink;
         Color c = label->color;
         c.a *= fade;
         // A caption on a disabled button fades with it.
@@ -355,18 +358,8 @@ void UiRenderer::drawObject(Engine& engine, GameObject& o, const Vec2* pointer) 
             if (p->getComponent<Canvas>())
                 break;
         }
-        const bool shadow = luminance(c) > 0.72f && size >= 20.f;
-        // A caption keeps clear of its button's rounded ends.
-        Rect area = r;
-        const bool onButton =
-            isButton ||
-            (o.parent() && (enabledOn<Button>(*o.parent()) || enabledOn<HoldButton>(*o.parent())));
-        if (onButton) {
-            const float inset = std::min(std::fabs(r.size.x) * 0.06f, 18.f);
-            area.min.x += inset;
-            area.size.x -= 2 * inset;
-        }
-        text(label->text, size, area, label->alignment, c, label->fontSize >= 30, shadow);
+        const bool shadow = luminance(c) > 0.72f && place.fontSize >= 20.f;
+        text(label->text, place.fontSize, place.area, label->alignment, c, place.bold, shadow);
     }
 }
 

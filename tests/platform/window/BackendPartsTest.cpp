@@ -104,6 +104,41 @@ TEST_F(TextLayoutTest, AShortCaptionALittleTooWideShrinksOntoOneLineRatherThanWr
         << "far too narrow: two lines";
 }
 
+// The block that must fit is the whole line: ascenders and descenders, not only the capitals.
+TEST_F(TextLayoutTest, ABlockFitsWithItsWholeLineHeightNotOnlyItsCapitals) {
+    const float lineBox = (font.ascent() + font.descent()) / font.capHeight();  // per unit size
+    struct Case {
+        const char* text;
+        float height;  // of the rectangle, in font sizes
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"HELLO", 1.1f, true},  // the capitals fit, the line does not
+        {"HELLO", lineBox + 0.05f, false},
+        {"HELLO\nWORLD", 1.22f * font.emPixels() / font.capHeight() + 1.1f, true},
+    };
+    for (const Case& c : cases) {
+        const Rect r{{0, 0}, {2000, c.height * 50}};
+        const TextLayout t = layoutText(font, c.text, 50, r, TextAlignment::MiddleCenter);
+        EXPECT_EQ(t.scale < 1.f, c.shrinks) << c.text << " in " << r.size.y << ": " << t.scale;
+        EXPECT_TRUE(t.fits) << c.text;
+    }
+    const TextLayout never =
+        layoutText(font, "HELLO", 50, {{0, 0}, {2000, 10}}, TextAlignment::MiddleCenter);
+    EXPECT_FALSE(never.fits) << "half the size is as far as it shrinks";
+}
+
+TEST_F(TextLayoutTest, ASentenceALittleTooWideWrapsRatherThanShrinking) {
+    const char* sentence = "Your garage and progress are saved here.";
+    const TextLayout natural =
+        layoutText(font, sentence, 40, {{0, 0}, {5000, 400}}, TextAlignment::MiddleCenter);
+    const TextLayout tight =
+        layoutText(font, sentence, 40, {{0, 0}, {natural.bounds.size.x * 0.9f, 400}},
+                   TextAlignment::MiddleCenter);
+    EXPECT_FLOAT_EQ(tight.scale, 1.f);
+    EXPECT_GT(tight.bounds.size.y, natural.bounds.size.y * 1.5f) << "two lines";
+}
+
 TEST(Utf8, DecodesAndReplacesBrokenBytes) {
     EXPECT_EQ(decodeUtf8("a\xc3\xa9\xe2\x82\xac"), (std::vector<uint32_t>{'a', 0xE9, 0x20AC}));
     EXPECT_EQ(decodeUtf8("\xff"
@@ -167,6 +202,47 @@ TEST(Meshes, EveryVehicleStyleHasABodyLampsAndWheelsInTheControllerOrder) {
         const float ground = m.wheelCentres[1].y - m.wheelRadius[1];
         EXPECT_GT(m.body.boundsMin().y, ground) << int(style);
     }
+}
+
+// A coarse mesh stands in for its fine one far away and in the shadow pass: it must fill the
+// same box (or the shadow and the far shape would change size) in far fewer triangles.
+TEST(Meshes, CoarseMeshesFillTheFineOnesBoxInFewerTriangles) {
+    struct Case {
+        const char* name;
+        MeshData fine, coarse;
+        float tolerance;  // of the bounds, relative to the size
+    };
+    std::vector<Case> cases = {
+        {"sphere", shapes::sphere(), shapes::sphere(12, 8), 0.03f},
+        {"cylinder", shapes::cylinder(), shapes::cylinder(10), 0.03f},
+        {"capsule", shapes::capsule(), shapes::capsule(10, 4), 0.03f},
+        {"cone", shapes::cone(), shapes::cone(10), 0.03f},
+        {"wheel", shapes::wheel(), shapes::wheel(CoarseLugs), 0.03f},
+        {"rock", shapes::rock(7), shapes::rock(7, 1), 0.12f},
+        {"rounded box", shapes::roundedBox({2, 1, 4}, 0.2f),
+         shapes::roundedBox({2, 1, 4}, 0.2f, {}, 1), 0.001f},
+    };
+    for (VehicleStyle style :
+         {VehicleStyle::Jeep, VehicleStyle::Pickup, VehicleStyle::Buggy, VehicleStyle::Monster}) {
+        VehicleShape shape;
+        shape.style = style;
+        cases.push_back({"vehicle body", buildVehicleModel(shape).body,
+                         buildVehicleModel(shape, true).body, 0.01f});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.coarse.indices.size() * 2, c.fine.indices.size());
+        EXPECT_FALSE(c.coarse.empty());
+        const Vec3 size = c.fine.boundsMax() - c.fine.boundsMin();
+        const float tol = c.tolerance * std::max({size.x, size.y, size.z});
+        for (auto [a, b] : {std::pair{c.fine.boundsMin(), c.coarse.boundsMin()},
+                            std::pair{c.fine.boundsMax(), c.coarse.boundsMax()}}) {
+            EXPECT_NEAR(a.x, b.x, tol);
+            EXPECT_NEAR(a.y, b.y, tol);
+            EXPECT_NEAR(a.z, b.z, tol);
+        }
+    }
+    expectOutwardFacing(shapes::roundedBox({2, 1, 4}, 0.2f, {}, 1), {0, 0, 0});
 }
 
 TEST(TerrainSurface, FollowsTheHeightFieldAndCoversItInChunks) {

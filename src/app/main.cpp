@@ -13,6 +13,7 @@
 #include "app/GameRegistry.h"
 #include "app/GameSetup.h"
 #include "app/SceneLayout.h"
+#include "app/SceneNameCheck.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "platform/files/Files.h"
@@ -37,10 +38,14 @@ int checkScenes() {
     }
     for (auto& name : catalog.names()) {
         auto r = catalog.build(name, platform::Registry::global());
+        const size_t buildErrors = r.errors.size();
+        if (r.scene)
+            for (auto& e : unknownSceneNames(*r.scene, name, catalog))
+                r.errors.push_back(e);
         for (auto& e : r.errors)
             std::fprintf(stderr, "%s\n", e.c_str());
         errors += int(r.errors.size());
-        if (r.scene)
+        if (r.scene && r.errors.size() == buildErrors)
             std::printf("ok: %s\n", name.c_str());
     }
     for (const std::string& finding : checkSceneLayouts(catalog)) {

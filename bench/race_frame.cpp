@@ -102,6 +102,16 @@ struct Race {
     }
 };
 
+// One engine physics step run outside the frame, as a frame runs it; its wall time in ns.
+double timedEngineStep(platform::Engine& engine, platform::PhysicsWorld& physics) {
+    engine.time().setInFixedStep(true);
+    const auto t0 = Clock::now();
+    physics.onFixedStep(float(platform::Time::FixedStep));
+    const auto t1 = Clock::now();
+    engine.time().setInFixedStep(false);
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
+}
+
 std::string selfFolder() {
     return std::filesystem::canonical("/proc/self/exe").parent_path().string();
 }
@@ -195,16 +205,12 @@ static void BM_RaceStepVsBullet(benchmark::State& state) {
     double engineNs = 0, bulletNs = 0;
     for (auto _ : state) {
         race.engine.frame(1.0 / 60);
-        race.engine.time().setInFixedStep(true);
-        const auto t0 = Clock::now();
-        physics->onFixedStep(float(platform::Time::FixedStep));
+        engineNs += timedEngineStep(race.engine, *physics);
         const auto t1 = Clock::now();
         physics->impl().world.stepSimulation(float(platform::Time::FixedStep), 0,
                                              float(platform::Time::FixedStep));
-        const auto t2 = Clock::now();
-        race.engine.time().setInFixedStep(false);
-        engineNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
-        bulletNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(t2 - t1).count());
+        bulletNs +=
+            double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t1).count());
         if (!race.restartWhenOver()) {
             state.SkipWithError("the race does not restart");
             return;
@@ -325,12 +331,7 @@ static void BM_RaceStepProps(benchmark::State& state) {
     double engineNs = 0;
     for (auto _ : state) {
         race.engine.frame(1.0 / 60);
-        race.engine.time().setInFixedStep(true);
-        const auto t0 = Clock::now();
-        physics->onFixedStep(float(platform::Time::FixedStep));
-        const auto t1 = Clock::now();
-        race.engine.time().setInFixedStep(false);
-        engineNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
+        engineNs += timedEngineStep(race.engine, *physics);
     }
     state.counters["engine_us"] = engineNs / double(state.iterations()) / 1000;
     state.counters["colliders"] = physics->colliderCount();

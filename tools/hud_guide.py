@@ -41,9 +41,9 @@ def guide_widgets():
         d.obj("Value", components=[d.rect(stretch=True), {"type": "Text", "fields": {
             "text": "", "fontSize": 40, "color": GUIDE_COLOR}}])])
     note = d.obj("Note", active=False, components=[
-        d.rect((0.5, 0.5), (0, 250), (640, 110)), d.image("#1f3a5ad0", raycast=False)], children=[
+        d.rect((0.5, 0.5), (0, 60), (480, 80)), d.image("#1f3a5ad0", raycast=False)], children=[
         d.obj("Value", components=[d.rect(stretch=True), {"type": "Text", "fields": {
-            "text": "", "fontSize": 64, "color": "#ffffff"}}])])
+            "text": "", "fontSize": 52, "color": "#ffffff"}}])])
     return [distance, marker, note]
 
 

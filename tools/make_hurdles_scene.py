@@ -109,6 +109,7 @@ def build():
         h.templates(),
         d.hud_canvas(),
     ]
+    d.hud_guide().install(objects, free_roam=False)
     return {"name": NAME, "objects": objects}
 
 

@@ -27,6 +27,9 @@ struct RunnerHooks {
     std::function<bool(bool ready, std::string& why)> adInterstitial;
     std::function<void(bool online)> net;
     std::function<bool(float& volume, std::string& why)> volume;
+    // Keys and focus through the window system; missing headless (they go to the engine).
+    std::function<bool(platform::Key, bool down)> key;
+    std::function<void(bool focused)> focus;
     // A picture of the window; missing headless.
     std::function<bool(const std::string& path, std::string& why)> screenshot;
 };

@@ -71,12 +71,20 @@ void addTyped(LayoutSubject& s, const Typing1* typer, std::vector<std::string> v
     }
 }
 
-void describe(LayoutSubject& s, platform::Component& c) {
-    if (auto* m = dynamic_cast<CashText*>(&c))
+// The main menu's pointing hand shows with the privacy panel only, never with another dialog.
+struct MenuDialogs {
+    GameObject* hand = nullptr;
+    std::vector<GameObject*> others;
+};
+
+void describe(LayoutSubject& s, platform::Component& c, MenuDialogs& dialogs) {
+    if (auto* m = dynamic_cast<CashText*>(&c)) {
         addValues(s, m->EarningTxt.get(), cashValues());
-    else if (auto* m = dynamic_cast<MainMenu*>(&c))
+        dialogs.others = {m->SettingDialoge.get(), m->WatchVideo.get(), m->ExitDialoge.get()};
+    } else if (auto* m = dynamic_cast<MainMenu*>(&c)) {
         addValues(s, m->EarningText.get(), cashValues());
-    else if (auto* m = dynamic_cast<ModeSelection*>(&c)) {
+        dialogs.hand = m->HandImage.get();
+    } else if (auto* m = dynamic_cast<ModeSelection*>(&c)) {
         addValues(s, m->EarningText.get(), cashValues());
         addTyped(s, m->MissionDescription.get(), m->ObjectivesOfMission);
     } else if (auto* m = dynamic_cast<LevelSelection*>(&c)) {
@@ -156,6 +164,7 @@ LayoutSubject layoutSubject(const platform::BuiltScene& scene) {
     }
     // Typewriters are described after their screens, which name the texts they type.
     std::vector<platform::Component*> typers;
+    MenuDialogs dialogs;
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -163,13 +172,17 @@ LayoutSubject layoutSubject(const platform::BuiltScene& scene) {
             if (dynamic_cast<Typing1*>(c.get()))
                 typers.push_back(c.get());
             else
-                describe(s, *c);
+                describe(s, *c, dialogs);
         }
         for (auto& child : o->children())
             stack.push_back(child.get());
     }
     for (platform::Component* t : typers)
-        describe(s, *t);
+        describe(s, *t, dialogs);
+    if (dialogs.hand) {
+        dialogs.others.push_back(dialogs.hand);
+        s.alternatives.push_back({std::move(dialogs.others), std::nullopt});
+    }
     return s;
 }
 

@@ -28,9 +28,14 @@ std::string jsonLine(Engine& engine, std::string_view event, const Events::Field
     std::string line = "{\"frame\":" + std::to_string(engine.time().frameCount()) +
                        ",\"time\":" + formatNumber(t) +
                        ",\"event\":" + Value(std::string(event)).toJson();
-    for (auto& [k, v] : fields)
-        line += "," + Value(k).toJson() + ":" + v.toJson();
-    return line + "}";
+    for (auto& [k, v] : fields) {
+        line += ',';
+        line += Value(k).toJson();
+        line += ':';
+        line += v.toJson();
+    }
+    line += '}';
+    return line;
 }
 
 }  // namespace
@@ -90,7 +95,9 @@ int ScriptRunner::runUntilQuit(double maxSeconds) {
     return 0;
 }
 
-bool ScriptRunner::failLine(const ScriptLine& line, const std::string& what) {
+bool ScriptRunner::failLine(const ScriptLine& line, const std::string& whatInFull) {
+    // "found [...]" of a huge value stays one readable line.
+    const std::string what = cappedText(whatInFull, 2000);
     failed_ = true;
     std::fprintf(err_, "script:%d: %s: %s\n", line.number, line.source.c_str(), what.c_str());
     std::fflush(err_);
@@ -251,16 +258,27 @@ bool ScriptRunner::step(const ScriptLine& line) {
     if (cmd == "key") {
         auto key = keyFromName(arg(0));
         const bool tap = line.args.size() < 2;
+        auto send = [&](bool down) {
+            if (session_.hooks.key && session_.hooks.key(*key, down))
+                return;
+            if (down)
+                engine_.input().queueKeyDown(*key);
+            else
+                engine_.input().queueKeyUp(*key);
+        };
         if (tap || arg(1) == "down")
-            engine_.input().queueKeyDown(*key);
+            send(true);
         if (tap || arg(1) == "up")
-            engine_.input().queueKeyUp(*key);
+            send(false);
         return true;
     }
     if (cmd == "pad")
         return runPad(line);
     if (cmd == "focus") {
-        engine_.app().setWindowFocused(arg(0) == "back");
+        if (session_.hooks.focus)
+            session_.hooks.focus(arg(0) == "back");
+        else
+            engine_.app().setWindowFocused(arg(0) == "back");
         return true;
     }
     if (cmd == "screenshot") {

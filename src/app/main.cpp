@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "app/BotAtTheWheel.h"
 #include "app/CommandLine.h"
@@ -13,6 +12,7 @@
 #include "app/GameRegistry.h"
 #include "app/GameSetup.h"
 #include "app/SceneLayout.h"
+#include "app/SceneNameCheck.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "platform/files/Files.h"
@@ -37,10 +37,14 @@ int checkScenes() {
     }
     for (auto& name : catalog.names()) {
         auto r = catalog.build(name, platform::Registry::global());
+        const size_t buildErrors = r.errors.size();
+        if (r.scene)
+            for (auto& e : unknownSceneNames(*r.scene, name, catalog))
+                r.errors.push_back(e);
         for (auto& e : r.errors)
             std::fprintf(stderr, "%s\n", e.c_str());
         errors += int(r.errors.size());
-        if (r.scene)
+        if (r.scene && r.errors.size() == buildErrors)
             std::printf("ok: %s\n", name.c_str());
     }
     for (const std::string& finding : checkSceneLayouts(catalog)) {
@@ -57,12 +61,13 @@ constexpr size_t MaxScriptBytes = size_t(4) << 20;
 
 bool readScript(const std::string& file, std::string& text, std::string& why) {
     if (file == "-") {
-        std::ostringstream ss;
-        ss << std::cin.rdbuf();
-        text = ss.str();
-        if (text.size() > MaxScriptBytes) {
-            why = "larger than the limit of " + std::to_string(MaxScriptBytes) + " bytes";
-            return false;
+        char chunk[64 * 1024];
+        while (std::cin.read(chunk, sizeof chunk) || std::cin.gcount() > 0) {
+            text.append(chunk, size_t(std::cin.gcount()));
+            if (text.size() > MaxScriptBytes) {
+                why = "larger than the limit of " + std::to_string(MaxScriptBytes) + " bytes";
+                return false;
+            }
         }
         return true;
     }
@@ -185,6 +190,10 @@ int runWindow(const CommandLine& line, const ScriptParse& script) {
         why = "cannot write the picture to '" + path + "'";
         return false;
     };
+    session.hooks.key = [&window](platform::Key key, bool down) {
+        return window.pushGameKey(key, down);
+    };
+    session.hooks.focus = [&window](bool focused) { window.pushFocus(focused); };
     ScriptRunner runner(session, stderr);
     runner.runInWindow([&window] { return window.step(); });
     return runner.run(script.lines);

@@ -4,6 +4,7 @@
 #include "menus/CamLerp.h"
 #include "menus/CarChange.h"
 #include "menus/CashText.h"
+#include "menus/ControlsPage.h"
 #include "menus/GameSettingsManager.h"
 #include "menus/LevelSelection.h"
 #include "menus/MainMenu.h"
@@ -15,6 +16,7 @@
 namespace mudlark {
 
 void registerMenuComponents(platform::Registry& registry) {
+    registry.add<ControlsPage>("ControlsPage");
     registry.add<MainMenu>("MainMenu").withInstance([] { return MainMenu::instance.get(); });
     registry.add<CashText>("CashText").withInstance([] { return CashText::instance.get(); });
     registry.add<ModeSelection>("ModeSelection").withInstance([] {

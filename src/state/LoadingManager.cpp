@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Text.h"
+#include "platform/log/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "state/PrefKeys.h"
 #include "state/SceneNames.h"
@@ -43,17 +44,41 @@ std::string LoadingManager::captionFor(const std::string& scene, int level) {
 }
 
 Routine LoadingManager::LoadAsynchronously(std::string name) {
-    return followLoad(engine().loadSceneAsync(name));
+    SceneLoad load = engine().loadSceneAsync(name);
+    load.setActivationAllowed(false);
+    return followLoad(load);
 }
 
+namespace {
+
+// Lets a held load switch in when the routine that holds it ends, however it ends.
+struct ActivationRelease {
+    SceneLoad load;
+    ~ActivationRelease() { load.setActivationAllowed(true); }
+};
+
+}  // namespace
+
 Routine LoadingManager::followLoad(SceneLoad load) {
+    const ActivationRelease release{load};
     while (!load.done()) {
         const float p = barValue(load.progress());
         if (platform::Slider* bar = loadingBar.get())
             bar->setValue(p);
         if (platform::Text* text = loadingText.get())
             text->text = percentText(p);
+        if (p >= 1.f && !load.activationAllowed()) {
+            co_yield wait::frame();  // a frame is drawn at the full bar first
+            load.setActivationAllowed(true);
+        }
         co_yield wait::frame();
+    }
+    if (load.failed()) {
+        // Nothing is on its way: the overlay goes, so the screen is usable again.
+        platform::log::error("loader: [" + load.sceneName() +
+                             "] could not be loaded; staying on '" + engine().activeSceneName() +
+                             "'");
+        gameObject().setActive(false);
     }
 }
 

@@ -2,7 +2,9 @@
 // progress bar, a percentage text and a looping sequence of busy pictures show it working.
 //
 // Each scene left through the loading screen holds one; the newest one created owns the
-// class-wide slot. The loader never hides its overlay: the overlay goes with the old scene.
+// class-wide slot. The scene switches in only after a frame has been drawn at the full bar,
+// "100 %". The overlay goes with the old scene; when the load fails the loader hides it (it is
+// the loader's own object), logs the name and the screen stays.
 // Depends on the engine's asynchronous scene loads and the slider, text and image widgets.
 #pragma once
 

@@ -201,6 +201,10 @@ expect )" + Sign + R"(.rx 12
 expect )" + Sign + R"(.rz 8
 expect )" + Crate +
                   R"(.active true
+expect XAxisMovingObject.Gate.name "Leaf"
+expect ObjectRotation.speed 90
+expect ObjectRotation.z true
+expect Rotate.angle[0] 12
 )");
     EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.values.size(), 11u);

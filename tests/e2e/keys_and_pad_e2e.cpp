@@ -187,3 +187,131 @@ expect pref Level 2
     auto r = runMudlark({"--headless", "--data-dir", dir.path(), "--script", "-"}, script);
     ASSERT_EQ(r.status, 0) << r.err;
 }
+
+// Presses `key` `times` times, a frame apart (two presses in one frame are one).
+std::string presses(const std::string& key, int times) {
+    std::string lines;
+    for (int i = 0; i < times; ++i)
+        lines += "key " + key + "\nframes 1\n";
+    return lines;
+}
+
+TEST(KeysAndPadEndToEnd, AKeyReboundOnTheControlsPageDrivesInTheNextRunAndThePauseScreenNamesIt) {
+    TempDir dir;
+    auto first = runMudlark({"--headless", "--data-dir", dir.path(), "--script", "-"},
+                            R"(ad interstitial none
+until scene "Main Menu"
+wait 1
+key enter
+wait 0.5
+key down
+frames 1
+key enter
+wait 0.5
+)" + presses("up", 4) + R"(expect focus Canvas/SettingDialog/Panel/ControlsBtn
+key enter
+frames 1
+expect focus Canvas/SettingDialog/Panel/Controls/Back
+)" + presses("up", 7) + R"(expect focus Canvas/SettingDialog/Panel/Controls/Row1/Key
+key enter
+frames 1
+key f12
+frames 1
+expect ControlsPage.keyLabels[0].text "W"
+key enter
+frames 1
+key i
+frames 1
+expect ControlsPage.keyLabels[0].text "I"
+)" + presses("down", 4) + R"(expect focus Canvas/SettingDialog/Panel/Controls/Row5/Key
+key enter
+frames 1
+key i
+frames 1
+expect ControlsPage.keyLabels[4].text "I"
+expect ControlsPage.keyLabels[0].text "Space"
+key enter
+frames 1
+key space
+frames 1
+expect ControlsPage.keyLabels[4].text "Space"
+expect ControlsPage.keyLabels[0].text "I"
+pref set Mode "CareerMode"
+pref set Level 1
+pref set Vehicle 1
+pref set Tutorial 1
+)");
+    ASSERT_EQ(first.status, 0) << first.err;
+
+    // The next run reads the bindings file: I drives, W no longer does, the pause screen says so.
+    auto second = runMudlark(
+        {"--headless", "--data-dir", dir.path(), "--scene", "Carrier Mode", "--script", "-"},
+        R"(ad interstitial none
+wait 0.5
+key w down
+wait 0.5
+expect VehicleController.throttleInput 0
+key w up
+key i down
+wait 0.5
+expect VehicleController.throttleInput 1
+key i up
+key p
+frames 2
+get HudCameraScript.pauseMenu.child[4].text
+)");
+    ASSERT_EQ(second.status, 0) << second.err;
+    std::string keys;
+    for (const json& e : parseEvents(second.out))
+        if (e["event"] == "script")
+            keys = e["value"];
+    EXPECT_NE(keys.find("Gas: Up or I "), std::string::npos) << keys;
+}
+
+TEST(KeysAndPadEndToEnd, WithBotTheDrivingBotTakesTheWheelOnceTheRaceStartsAndFinishes) {
+    TempDir dir;
+    auto prepared = runMudlark(
+        {"--headless", "--data-dir", dir.path(), "--scene", "Engine Basics", "--script", "-"},
+        "pref set Mode \"CareerMode\"\npref set Level 1\npref set Vehicle 2\n"
+        "pref set Tutorial 1\nquit\n");
+    ASSERT_EQ(prepared.status, 0) << prepared.err;
+    auto r = runMudlark({"--headless", "--bot", "--data-dir", dir.path(), "--scene", "Carrier Mode",
+                         "--script", "-"},
+                        "until scene \"Game Over\" 300\nexpect pref GameOver \"LevelComplete\"\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(KeysAndPadEndToEnd, TheLessonNamesTheKeysInUseOnADesktopAndTheTouchControlsOnAPhone) {
+    const std::pair<const char*, const char*> platforms[] = {
+        {"desktop", "Hold Up or W to drive, Down or S to stop. Enter: next"},
+        {"android", "Hold GAS to drive, BRAKE to stop. Tap here"}};
+    for (auto [platform, text] : platforms) {
+        SCOPED_TRACE(platform);
+        TempDir dir;
+        auto r = runMudlark(
+            {"--headless", "--platform", platform, "--data-dir", dir.path(), "--scene",
+             "Carrier Mode", "--script", "-"},
+            std::string("wait 2.5\nexpect Tutorial._raceButtonIndicator.child[0].text \"") + text +
+                "\"\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+}
+
+TEST(KeysAndPadEndToEnd, TheMainMenusExitDialogOpensOnNoAndEscapeClosesIt) {
+    TempDir dir;
+    auto r = runMudlark({"--headless", "--data-dir", dir.path(), "--script", "-"},
+                        R"(ad interstitial none
+until scene "Main Menu"
+wait 1
+key enter
+wait 0.5
+key escape
+frames 2
+expect focus Canvas/ExitDialog/Panel/No
+key enter
+frames 2
+expect scene "Main Menu"
+expect focus Canvas/Menu/Play
+)");
+    EXPECT_EQ(r.status, 0) << r.err;
+}

@@ -20,13 +20,14 @@ namespace {
 
 using platform::GameObject;
 
-// Remembers every object its own object's collisions began with.
+// Remembers, in a set the test owns (the component goes with its scene), every object its own
+// object's collisions began with.
 class Contacts : public platform::Component {
 public:
-    std::set<std::string> names;
+    std::set<std::string>* names = nullptr;
     void onCollisionEnter(const platform::Collision& c) override {
-        if (c.gameObject)
-            names.insert(c.gameObject->name());
+        if (c.gameObject && names)
+            names->insert(c.gameObject->name());
     }
 };
 
@@ -46,7 +47,8 @@ TEST(HurdlesBot, DrivesRoundTheDroppedBoulderAndStonesWithoutTouchingThem) {
     runSeconds(*engine, 0.3);
     GameObject* car = HudCameraScript::instance->playerCar();
     ASSERT_NE(car, nullptr);
-    auto* contacts = car->addComponent<Contacts>();
+    std::set<std::string> touched;
+    car->addComponent<Contacts>()->names = &touched;
     car->getComponent<platform::DrivingBot>()->setEnabled(true);
 
     std::vector<GameObject*> hurdles;
@@ -68,8 +70,8 @@ TEST(HurdlesBot, DrivesRoundTheDroppedBoulderAndStonesWithoutTouchingThem) {
         }
     }
     EXPECT_EQ(prefs.getString("GameOver"), "LevelComplete");
-    EXPECT_FALSE(contacts->names.count("Boulder"));
-    EXPECT_FALSE(contacts->names.count("Stones"));
+    EXPECT_FALSE(touched.count("Boulder"));
+    EXPECT_FALSE(touched.count("Stones"));
     EXPECT_TRUE(log.contains("DrivingBot: steering round /Boulder"));
     EXPECT_TRUE(log.contains("DrivingBot: steering round /Stones"));
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ShippedSceneFixture.h"
+#include "gameplay/HardleController.h"
 #include "gameplay/RaceFeedback.h"
 #include "gameplay/VehicleNitro.h"
 #include "gameplay/VehiclePhysics.h"
@@ -50,7 +51,8 @@ TEST_F(RaceFeedbackTest, EachRaceEventPlaysItsSoundAndTheCheckpointAndPickUpShow
         const char* what;
         std::function<void(RaceFeedbackTest&)> act;
         const char* clip;
-        const char* note;  // null: no note
+        const char* note;                    // null: no note
+        const char* scene = "Carrier Mode";  // level 5 of it
     };
     const Case cases[] = {
         {"checkpoint", [](auto& t) { t.enter(VehiclePhysics::CheckPointTag); }, "checkpoint",
@@ -61,10 +63,12 @@ TEST_F(RaceFeedbackTest, EachRaceEventPlaysItsSoundAndTheCheckpointAndPickUpShow
         {"failure", [](auto& t) { t.enter(VehiclePhysics::FailTag, VehiclePhysics::FailName); },
          "fail", nullptr},
         {"crash", [](auto& t) { t.driveIntoAWall(6, 16); }, "crash", nullptr},
+        {"shallow water", [](auto& t) { t.enter(HardleController::WaterEnterTag); }, "splash",
+         nullptr, "Engine Hurdles"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        load("Carrier Mode", "CareerMode", 5, 30);
+        load(c.scene, "CareerMode", c.scene == std::string("Carrier Mode") ? 5 : 1, 30);
         audio().clearPlays();
         c.act(*this);
         EXPECT_EQ(played(c.clip), 1);

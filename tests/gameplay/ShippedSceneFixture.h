@@ -26,10 +26,11 @@ public:
         installServices(*engine, hooks, true);
     }
     // Loads `scene` now, with the tutorial seen, and runs `frames` frames.
-    void load(const char* scene, const char* mode = "CareerMode", int level = 1, int frames = 2) {
+    void load(const char* scene, const char* mode = "CareerMode", int level = 1, int frames = 2,
+              int vehicle = 1) {
         engine->prefs().setString("Mode", mode);
         engine->prefs().setInt("Level", level);
-        engine->prefs().setInt("Vehicle", 1);
+        engine->prefs().setInt("Vehicle", vehicle);
         engine->prefs().setInt("Tutorial", 1);
         ASSERT_TRUE(engine->loadSceneNow(scene));
         runFrames(*engine, frames);

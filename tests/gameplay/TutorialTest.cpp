@@ -93,6 +93,8 @@ TEST_F(TutorialTest, EachStepIsFrozenUntilItsTapAndTheLessonThenReleasesTheRace)
     EXPECT_FALSE(carKinematic());
     EXPECT_FALSE(object("Canvas/TutorialObj")->activeSelf());
     EXPECT_FALSE(object("Canvas/TutorialBG")->activeSelf());
+    for (const char* name : Controls)
+        EXPECT_TRUE(control(name)->activeSelf()) << name << " is shown after the lesson";
     EXPECT_TRUE(control("Timer")->activeSelf());
     EXPECT_FALSE(buttonInteractable(control("Nitro")));
     EXPECT_NE(std::find(adCalls.begin(), adCalls.end(), "show-banner:bottom"), adCalls.end());

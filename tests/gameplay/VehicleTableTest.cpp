@@ -10,9 +10,13 @@
 #include "ShippedSceneFixture.h"
 #include "menus/CarChange.h"
 #include "platform/core/Reflect.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/VehicleVisual.h"
+#include "platform/ui/HoldButton.h"
 #include "platform/ui/Text.h"
+#include "platform/vehicle/CameraPlacement.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace mudlark::testing {
@@ -117,6 +121,59 @@ TEST_F(VehicleTableTest, EveryDrivingSceneDrivesTheTablesVehiclesInGarageOrder) 
             EXPECT_FLOAT_EQ(body->mass, v["body"]["mass"].get<float>());
         }
     }
+}
+
+// How a vehicle of the free-roam scene drives on a flat floor: the fastest it gets in 12 s at
+// full throttle, and how far round it turns in the first 0.4 s of full lock from 12 m/s.
+struct DrivingFeel {
+    float topSpeed = 0;
+    float turned = 0;  // degrees
+};
+
+TEST_F(VehicleTableTest, TheFirstVehicleIsTheSlowestAndSteadiestAndTheLastTheFastestAndTwitchiest) {
+    std::vector<DrivingFeel> feel;
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE("vehicle " + std::to_string(n));
+        load("Free Mode", "FreeMode", 1, 30, n);
+        ASSERT_NE(car, nullptr);
+        GameObject* floor = engine->createObject("Floor");
+        floor->transform().setPosition({0, 300, 0});
+        floor->addComponent<platform::BoxCollider>()->size = {800, 2, 800};
+        auto* world = engine->service<platform::PhysicsWorld>();
+        car->transform().setRotation(platform::Quat::euler({0, 0, 0}));
+        world->teleport(*car, {0, 302, -350});
+        auto* controller = car->getComponent<platform::VehicleController>();
+        // Through the on-screen buttons, as a player drives (the steering eases towards the
+        // lock at the vehicle's own pace).
+        auto hold = [](platform::HoldButton* b, bool on) { on ? b->press() : b->release(); };
+        DrivingFeel f;
+        auto drive = [&](bool gas, bool brake, bool right, double seconds) {
+            hold(controller->throttleButton.get(), gas);
+            hold(controller->brakeButton.get(), brake);
+            hold(controller->rightButton.get(), right);
+            for (int i = 0; i < int(seconds * 60); ++i) {
+                runFrames(*engine, 1);
+                f.topSpeed = std::max(f.topSpeed, controller->speed);
+                if (brake && controller->speed <= 12)
+                    break;
+            }
+        };
+        drive(false, false, false, 1);
+        drive(true, false, false, 12);
+        drive(false, true, false, 10);  // back to 12 m/s
+        const float before = car->transform().eulerAngles().y;
+        drive(false, false, true, 0.4);
+        f.turned = std::fabs(platform::deltaAngle(before, car->transform().eulerAngles().y));
+        feel.push_back(f);
+    }
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_GT(feel[i].topSpeed, feel[i - 1].topSpeed + 1) << "vehicle " << i + 1;
+    // The first turns in the gentlest, the last the sharpest, about twice as far.
+    for (size_t i = 1; i < 3; ++i) {
+        EXPECT_GT(feel[i].turned, feel[0].turned) << "vehicle " << i + 1;
+        EXPECT_GT(feel[3].turned, feel[i].turned) << "vehicle " << i + 1;
+    }
+    EXPECT_GT(feel[3].turned, feel[0].turned * 1.6f);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/scene/Registry.h"
 #include "platform/ui/UiRegistration.h"
 #include "state/LoadingManager.h"
@@ -74,6 +75,10 @@ TEST(LoadingManager, BarAndTextFollowTheLoadUntilTheSceneIsSwitchedIn) {
     EXPECT_FLOAT_EQ(bar->value, 0.5f);
     EXPECT_EQ(text->text, "50 %");
     testing::runFrames(*engine, 1);
+    EXPECT_EQ(engine->activeSceneName(), "Start") << "one frame at the full bar";
+    EXPECT_FLOAT_EQ(bar->value, 1.f);
+    EXPECT_EQ(text->text, "100 %");
+    testing::runFrames(*engine, 1);
     EXPECT_EQ(engine->activeSceneName(), "Destination");
 }
 
@@ -108,20 +113,25 @@ TEST(LoadingManager, TheCaptionNamesWhereTheLoadGoes) {
     EXPECT_EQ(caption->text, "Main menu") << "a Back to the menu does not say it drives out";
 }
 
+// The scene switches only after a frame has been drawn with the bar full and "100 %".
 TEST(LoadingManager, BarIsFullAtTheHeldProgress) {
     auto engine = makeLoaderEngine(0);
     engine->setLoadFrames(3);
     LoadingManager* loader = LoadingManager::instance.get();
     loader->LoadLevel("Destination");
     std::vector<std::string> texts;
-    for (int i = 0; i < 3; ++i) {
-        testing::runFrames(*engine, 1);
-        ASSERT_EQ(engine->activeSceneName(), "Start");
+    float lastBar = 0;
+    engine->setDrawHook([&] {
+        if (engine->activeSceneName() != "Start")
+            return;
         texts.push_back(loader->loadingText->text);
-    }
-    EXPECT_EQ(texts, (std::vector<std::string>{"0 %", "33 %", "67 %"}));
-    testing::runFrames(*engine, 1);  // the routine sees 0.9; the scene switches at this frame's end
+        lastBar = loader->loadingBar->value;
+    });
+    testing::runFrames(*engine, 6);
     EXPECT_EQ(engine->activeSceneName(), "Destination");
+    EXPECT_EQ(texts, (std::vector<std::string>{"0 %", "33 %", "67 %", "100 %"}))
+        << "what each drawn frame of the loading screen showed";
+    EXPECT_FLOAT_EQ(lastBar, 1.f);
 }
 
 TEST(LoadingManager, ProgressToBarAndText) {
@@ -153,12 +163,35 @@ TEST(LoadingManager, LoadDoneAtTheFirstCheckTouchesNothing) {
     EXPECT_EQ(loader->loadingText->text, "before");
 }
 
-TEST(LoadingManager, UnknownSceneEndsTheLoadAndTheScreenStays) {
+// A load that fails (no such scene, or a broken file) hides the loading overlay, says which
+// scene could not be loaded, and leaves the screen usable.
+TEST(LoadingManager, AFailedLoadHidesTheOverlayNamesTheSceneAndStays) {
     auto engine = makeLoaderEngine(0);
+    platform::LogCapture log;
     LoadingManager* loader = LoadingManager::instance.get();
     loader->LoadLevel("No Such Scene");
     testing::runFrames(*engine, engine->loadFrames() + 2);
     EXPECT_EQ(engine->activeSceneName(), "Start");
+    EXPECT_FALSE(loader->gameObject().activeSelf()) << "the overlay is hidden";
+    EXPECT_TRUE(log.contains(platform::LogLevel::Error,
+                             "loader: [No Such Scene] could not be loaded; staying on 'Start'"));
+    loader->gameObject().setActive(true);  // the screen shows it again for its next try
+    loader->LoadLevel("Destination");
+    testing::runFrames(*engine, engine->loadFrames() + 3);
+    EXPECT_EQ(engine->activeSceneName(), "Destination");
+}
+
+// The loader holds its load at the full bar for a frame; a loader stopped meanwhile (its
+// overlay hidden) lets the load go on, as any load in flight does.
+TEST(LoadingManager, ALoadOutlivesItsStoppedLoader) {
+    auto engine = makeLoaderEngine(0);
+    LoadingManager* loader = LoadingManager::instance.get();
+    loader->LoadLevel("Destination");
+    testing::runFrames(*engine, engine->loadFrames() + 1);  // held, the full bar drawn
+    ASSERT_EQ(engine->activeSceneName(), "Start");
+    loader->gameObject().setActive(false);
+    testing::runFrames(*engine, 2);
+    EXPECT_EQ(engine->activeSceneName(), "Destination");
 }
 
 TEST(LoadingManager, MissingWidgetsDoNotStopTheLoad) {
@@ -168,7 +201,7 @@ TEST(LoadingManager, MissingWidgetsDoNotStopTheLoad) {
     loader->loadingText = nullptr;
     loader->loadingImages.push_back(nullptr);
     loader->LoadLevel("Destination");
-    testing::runFrames(*engine, engine->loadFrames() + 1);
+    testing::runFrames(*engine, engine->loadFrames() + 2);
     EXPECT_EQ(engine->activeSceneName(), "Destination");
 }
 

@@ -16,6 +16,7 @@ struct SceneLoad::State {
     float progress = 0;
     bool done = false;
     bool failed = false;
+    bool activationAllowed = true;
     int framesElapsed = 0;
     std::unique_ptr<BuiltScene> built;
 };
@@ -28,6 +29,13 @@ bool SceneLoad::done() const {
 }
 bool SceneLoad::failed() const {
     return state_ && state_->failed;
+}
+void SceneLoad::setActivationAllowed(bool allowed) {
+    if (state_)
+        state_->activationAllowed = allowed;
+}
+bool SceneLoad::activationAllowed() const {
+    return !state_ || state_->activationAllowed;
 }
 const std::string& SceneLoad::sceneName() const {
     static const std::string none;
@@ -386,7 +394,8 @@ void Engine::applySceneLoads() {
         std::string name = std::move(pendingImmediate_);
         loadSceneNow(name);
     }
-    // Each load takes loadFrames_ frames to reach 0.9, then switches at the next frame's end.
+    // Each load takes loadFrames_ frames to reach 0.9, then switches at the end of the next frame
+    // in which its activation is allowed.
     auto loads = loads_;
     for (auto& s : loads) {
         if (s->done)
@@ -405,7 +414,7 @@ void Engine::applySceneLoads() {
             }
             s->built = std::move(r.scene);
             s->progress = 0.9f;
-        } else {
+        } else if (s->activationAllowed) {
             switchTo(std::move(*s->built));
             s->built.reset();
             s->done = true;

@@ -57,6 +57,10 @@ public:
     // Set when the scene could not be loaded (unknown name or a broken file); done is set too.
     bool failed() const;
     const std::string& sceneName() const;
+    // While activation is not allowed a loaded scene waits at progress 0.9 instead of switching
+    // in (a loader draws its full bar first). Allowed unless set otherwise.
+    void setActivationAllowed(bool allowed);
+    bool activationAllowed() const;
 
     struct State;
 

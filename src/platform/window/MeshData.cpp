@@ -127,14 +127,19 @@ MeshData box(VertexColor c) {
     return m;
 }
 
-MeshData roundedBox(Vec3 size, float radius, VertexColor c) {
+MeshData roundedBox(Vec3 size, float radius, VertexColor c, int steps) {
     MeshData m;
     const Vec3 half = size * 0.5f;
     const float r = std::max(0.f, std::min({radius, half.x, half.y, half.z}));
     const Vec3 inner{half.x - r, half.y - r, half.z - r};
-    // Grid lines per axis: the flat part's edges and two steps through the rounding.
+    // Grid lines per axis: the flat part's edges and two steps through the rounding (one when
+    // coarse: a bevel).
+    const bool fine = steps > 1;
+    const int n = fine ? 6 : 4;
     auto coords = [&](float h, float in) {
-        return std::array<float, 6>{-h, -in - (h - in) * 0.62f, -in, in, in + (h - in) * 0.62f, h};
+        return fine ? std::array<float, 6>{-h, -in - (h - in) * 0.62f, -in,
+                                           in, in + (h - in) * 0.62f,  h}
+                    : std::array<float, 6>{-h, -in, in, h, h, h};
     };
     const auto cx = coords(half.x, inner.x), cy = coords(half.y, inner.y),
                cz = coords(half.z, inner.z);
@@ -148,29 +153,30 @@ MeshData roundedBox(Vec3 size, float radius, VertexColor c) {
         d = d / len;
         return std::pair<Vec3, Vec3>{q + d * r, d};
     };
-    // Six faces, each a 5x5 grid of quads.
+    // Six faces, each a grid of (n - 1) x (n - 1) quads.
     for (int axis = 0; axis < 3; ++axis)
         for (int sign = -1; sign <= 1; sign += 2) {
             const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
             const std::array<float, 6>* cs[3] = {&cx, &cy, &cz};
             const float hs[3] = {half.x, half.y, half.z};
             uint32_t idx[6][6];
-            for (int i = 0; i < 6; ++i)
-                for (int j = 0; j < 6; ++j) {
+            for (int i = 0; i < n; ++i)
+                for (int j = 0; j < n; ++j) {
                     float p[3];
                     p[axis] = float(sign) * hs[axis];
                     p[ua] = (*cs[ua])[size_t(i)];
                     p[va] = (*cs[va])[size_t(j)];
-                    auto [pos, n] = place({p[0], p[1], p[2]});
-                    if (n.sqrLength() < 0.5f) {
+                    auto [pos, normal] = place({p[0], p[1], p[2]});
+                    if (normal.sqrLength() < 0.5f) {
                         float nn[3] = {0, 0, 0};
                         nn[axis] = float(sign);
-                        n = {nn[0], nn[1], nn[2]};
+                        normal = {nn[0], nn[1], nn[2]};
                     }
-                    idx[i][j] = m.addVertex(pos, n, float(i) / 5.f, float(j) / 5.f, c);
+                    idx[i][j] = m.addVertex(pos, normal, float(i) / float(n - 1),
+                                            float(j) / float(n - 1), c);
                 }
-            for (int i = 0; i < 5; ++i)
-                for (int j = 0; j < 5; ++j) {
+            for (int i = 0; i + 1 < n; ++i)
+                for (int j = 0; j + 1 < n; ++j) {
                     m.addTriangle(idx[i][j], idx[i + 1][j], idx[i + 1][j + 1]);
                     m.addTriangle(idx[i][j], idx[i + 1][j + 1], idx[i][j + 1]);
                 }
@@ -307,10 +313,10 @@ MeshData plane(VertexColor c) {
     return m;
 }
 
-MeshData wheel() {
+MeshData wheel(int lugs) {
     MeshData m;
     const VertexColor rubber{24, 24, 26, 0}, groove{14, 14, 15, 0};
-    const int lugs = 18;
+    lugs = std::max(lugs, 3);
     const int segments = lugs * 2;
     const float outer = 0.5f, grooveR = 0.465f, shoulder = 0.44f, wall = 0.31f;
     // Tread: raised lugs and grooves as flat strips across the tyre, with the walls between them.
@@ -358,13 +364,14 @@ MeshData wheel() {
                  VertexColor{150, 150, 150, 1});
         }
         const int spokes = 6;
-        const int wedges = spokes * 4;
+        const int wedges = spokes * (lugs >= 12 ? 4 : 2);
         ring(m, rimX, 0.21f, wall, wedges, plus, [](int) { return VertexColor{235, 235, 235, 1}; });
         ring(m, rimX, 0.08f, 0.21f, wedges, plus, [&](int i) {
             // Each spoke is one wedge in four; between them the rim shows dark holes.
-            return i % 4 == 0 ? VertexColor{245, 245, 245, 1} : VertexColor{40, 40, 42, 0};
+            return i % (wedges / spokes) == 0 ? VertexColor{245, 245, 245, 1}
+                                              : VertexColor{40, 40, 42, 0};
         });
-        ring(m, rimX * 1.02f, 0.f, 0.08f, 12, plus, [](int) {
+        ring(m, rimX * 1.02f, 0.f, 0.08f, lugs >= 12 ? 12 : 6, plus, [](int) {
             return VertexColor{200, 200, 205, 1};
         });
     }
@@ -386,7 +393,7 @@ MeshData tree() {
     return m;
 }
 
-MeshData rock(uint32_t seed) {
+MeshData rock(uint32_t seed, int subdivisions) {
     // An icosahedron, subdivided twice, pushed in and out by a hash of each corner's direction,
     // flattened a little, and flat-shaded so the facets read as broken stone.
     const float t = (1.f + std::sqrt(5.f)) / 2.f;
@@ -399,7 +406,7 @@ MeshData rock(uint32_t seed) {
         {0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
         {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
         {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
-    for (int level = 0; level < 2; ++level) {
+    for (int level = 0; level < subdivisions; ++level) {
         std::map<std::pair<uint32_t, uint32_t>, uint32_t> mids;
         auto mid = [&](uint32_t a, uint32_t b) {
             auto key = std::minmax(a, b);

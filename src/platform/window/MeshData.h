@@ -44,15 +44,16 @@ namespace shapes {
 
 MeshData box(VertexColor c = {});
 // A box of `size` metres with edges and corners rounded to `radius` metres.
-MeshData roundedBox(Vec3 size, float radius, VertexColor c = {});
+// `steps` through each rounded edge: 2, or 1 for a coarse bevel.
+MeshData roundedBox(Vec3 size, float radius, VertexColor c = {}, int steps = 2);
 MeshData sphere(int slices = 24, int stacks = 16, VertexColor c = {});
 MeshData cylinder(int slices = 24, VertexColor c = {});
 MeshData capsule(int slices = 20, int stacks = 8, VertexColor c = {});
 MeshData cone(int slices = 24, VertexColor c = {});
 MeshData plane(VertexColor c = {});
-MeshData wheel();
+MeshData wheel(int lugs = 18);
 MeshData tree();
-MeshData rock(uint32_t seed = 7);
+MeshData rock(uint32_t seed = 7, int subdivisions = 2);
 
 }  // namespace shapes
 

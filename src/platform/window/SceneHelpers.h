@@ -16,6 +16,9 @@ inline const Color RimColor{0.86f, 0.86f, 0.88f, 1.f};
 // Solids whose bounding sphere is smaller than this (radians, about two pixels of a 60 degree
 // view 720 pixels high) are not drawn.
 inline constexpr float MinAngularSize = 0.003f;
+// Below this (about 30 pixels across at 720 high) a solid or vehicle is drawn from its coarse
+// mesh, where the finer one's extra triangles would fall within a pixel or two.
+inline constexpr float CoarseAngularSize = 0.04f;
 
 inline Vec3 rgb(Color c) {
     return {c.r, c.g, c.b};

@@ -105,12 +105,19 @@ bool SceneRenderer::init(std::string& error, std::future<SurfacePictures> pictur
     shapes_[size_t(MeshShape::Capsule)] = GpuMesh::upload(gl, shapes::capsule());
     shapes_[size_t(MeshShape::Cone)] = GpuMesh::upload(gl, shapes::cone());
     shapes_[size_t(MeshShape::Plane)] = GpuMesh::upload(gl, shapes::plane());
-    const MeshData wheelMesh = shapes::wheel();
+    const MeshData wheelMesh = shapes::wheel(), coarseWheel = shapes::wheel(CoarseLugs);
     shapes_[size_t(MeshShape::Wheel)] = GpuMesh::upload(gl, wheelMesh);
     wheel_ = GpuMesh::upload(gl, wheelMesh);
+    coarseWheel_ = GpuMesh::upload(gl, coarseWheel);
     const MeshData treeMesh = shapes::tree(), rockMesh = shapes::rock();
     shapes_[size_t(MeshShape::Tree)] = GpuMesh::upload(gl, treeMesh);
     shapes_[size_t(MeshShape::Rock)] = GpuMesh::upload(gl, rockMesh);
+    coarseShapes_[size_t(MeshShape::Sphere)] = GpuMesh::upload(gl, shapes::sphere(12, 8));
+    coarseShapes_[size_t(MeshShape::Cylinder)] = GpuMesh::upload(gl, shapes::cylinder(10));
+    coarseShapes_[size_t(MeshShape::Capsule)] = GpuMesh::upload(gl, shapes::capsule(10, 4));
+    coarseShapes_[size_t(MeshShape::Cone)] = GpuMesh::upload(gl, shapes::cone(10));
+    coarseShapes_[size_t(MeshShape::Wheel)] = GpuMesh::upload(gl, coarseWheel);
+    coarseShapes_[size_t(MeshShape::Rock)] = GpuMesh::upload(gl, shapes::rock(7, 1));
     for (size_t i = 0; i < shapes_.size(); ++i) {
         shapeCentre_[i] = {0, 0, 0};
         shapeHalf_[i] = {0.5f, 0.5f, 0.5f};
@@ -223,6 +230,11 @@ void SceneRenderer::addShape(GameObject& object, const MeshRenderer& mr, const M
     const Vec3 h = shapeHalf_[s];
     it.radius = Vec3{h.x * it.scale.x, h.y * it.scale.y, h.z * it.scale.z}.length();
     it.distance = distance(it.centre, cameraPos);
+    if (coarseShapes_[s].indexCount() > 0) {
+        it.shadowMesh = &coarseShapes_[s];
+        if (it.radius < it.distance * CoarseAngularSize)
+            it.mesh = it.shadowMesh;
+    }
     // Beyond the draw distance, out of view, or too small to cover a couple of pixels.
     if (it.distance - it.radius > drawDistance || it.radius < it.distance * MinAngularSize ||
         !frustum.intersectsSphere(it.centre, it.radius)) {
@@ -317,7 +329,7 @@ void SceneRenderer::drawShadowMap(const Mat4& lightViewProj) {
             if (!it.castShadow || !lightFrustum.intersectsSphere(it.centre, it.radius))
                 continue;
             depth_.setMatrix("uModel", it.model.data());
-            it.mesh->draw();
+            (it.shadowMesh ? it.shadowMesh : it.mesh)->draw();
             ++stats_.drawCalls;
         }
     };

@@ -6,7 +6,8 @@
 //   Medium  render scale 0.75, crisp shadows from a 1024 map over 70 m, 380 m, clouds
 //   High    full resolution with 4x multisampling, soft shadows from a 2048 map over 110 m,
 //           800 m, detailed clouds
-// Far terrain is drawn in less detail, and solids smaller than a couple of pixels not at all.
+// Far terrain is drawn in less detail, solids and vehicles small on screen from coarse meshes
+// (which also cast every shadow), and solids smaller than a couple of pixels not at all.
 // The world is drawn into an offscreen target at the render scale and stretched onto the window;
 // the user interface is drawn afterwards at full resolution. A driver that refuses multisampling
 // or depth textures loses those features, never the picture.
@@ -76,6 +77,7 @@ public:
 private:
     struct Item {
         const GpuMesh* mesh = nullptr;
+        const GpuMesh* shadowMesh = nullptr;  // the coarse mesh the shadow pass draws; null: mesh
         Mat4 model;
         Vec3 scale{1, 1, 1};
         Color color;
@@ -102,7 +104,7 @@ private:
         bool used = false;
     };
     struct VehicleCache {
-        GpuMesh body, lamps;
+        GpuMesh body, lamps, coarseBody;
         std::array<Vec3, 4> wheelCentres;
         std::array<float, 4> wheelRadius;
         float wheelWidth = 0.3f;
@@ -141,9 +143,11 @@ private:
     Program lit_, litShadowed_, terrain_, terrainShadowed_, water_, waterShadowed_, depth_, sky_,
         particles_, blob_;
     std::array<GpuMesh, size_t(MeshShape::Terrain)> shapes_;
+    // Coarse meshes of the shapes for small views and shadows; empty: the shape has none.
+    std::array<GpuMesh, size_t(MeshShape::Terrain)> coarseShapes_;
     std::array<Vec3, size_t(MeshShape::Terrain)> shapeCentre_;
     std::array<Vec3, size_t(MeshShape::Terrain)> shapeHalf_;
-    GpuMesh fullScreen_, wheel_, blobQuad_, particleBlend_, particleAdd_;
+    GpuMesh fullScreen_, wheel_, coarseWheel_, blobQuad_, particleBlend_, particleAdd_;
     std::future<SurfacePictures> pendingPictures_;
     std::array<Texture, 8> surfaces_;
     Texture waterNormals_, clouds_;

@@ -28,6 +28,7 @@ SceneRenderer::VehicleCache& SceneRenderer::vehicleCache(const VehicleShape& v) 
         slot = std::make_unique<VehicleCache>();
         slot->body = GpuMesh::upload(gl, model.body);
         slot->lamps = GpuMesh::upload(gl, model.lamps);
+        slot->coarseBody = GpuMesh::upload(gl, buildVehicleModel(v, true).body);
         slot->wheelCentres = model.wheelCentres;
         slot->wheelRadius = model.wheelRadius;
         slot->wheelWidth = model.wheelWidth;
@@ -85,6 +86,10 @@ void SceneRenderer::addVehicle(GameObject& object, VehicleVisual& v, const Mat4&
     body.centre = pos;
     body.radius = vc.extent;
     body.distance = d;
+    body.shadowMesh = &vc.coarseBody;
+    const bool coarse = vc.extent < d * CoarseAngularSize;
+    if (coarse)
+        body.mesh = body.shadowMesh;
     opaque_.push_back(body);
     Item lamps = body;
     lamps.mesh = &vc.lamps;
@@ -93,11 +98,13 @@ void SceneRenderer::addVehicle(GameObject& object, VehicleVisual& v, const Mat4&
     lamps.gloss = 0;
     lamps.emissive = v.lamps;
     lamps.castShadow = false;
+    lamps.shadowMesh = nullptr;
     opaque_.push_back(lamps);
 
     for (size_t i = 0; i < 4; ++i) {
         Item w;
-        w.mesh = &wheel_;
+        w.mesh = coarse ? &coarseWheel_ : &wheel_;
+        w.shadowMesh = &coarseWheel_;
         w.color = RimColor;
         w.accent = RimColor;
         w.texture = SurfaceTexture::None;

@@ -32,9 +32,10 @@ constexpr VertexColor TailLamp{230, 40, 30, 0};
 
 struct Builder {
     MeshData& mesh;
+    bool coarse = false;  // fewer steps through every rounding, for far views and shadows
 
     void box(Vec3 centre, Vec3 size, float radius, VertexColor c, Quat rot = Quat::identity()) {
-        appendRotated(mesh, shapes::roundedBox(size, radius, c), rot, centre);
+        appendRotated(mesh, shapes::roundedBox(size, radius, c, coarse ? 1 : 2), rot, centre);
     }
     // A tube from a to b.
     void tube(Vec3 a, Vec3 b, float radius, VertexColor c) {
@@ -43,7 +44,7 @@ struct Builder {
         if (len < 1e-4f)
             return;
         MeshData cyl;
-        cyl.append(shapes::cylinder(10, c), {}, {radius * 2, len, radius * 2});
+        cyl.append(shapes::cylinder(coarse ? 5 : 10, c), {}, {radius * 2, len, radius * 2});
         // Turn the cylinder's y axis onto the tube's direction.
         const Vec3 y = d / len;
         const Vec3 axis = cross(Vec3::up(), y);
@@ -63,7 +64,7 @@ struct Builder {
     }
     void spareWheel(Vec3 centre, float radius, float width) {
         MeshData w;
-        w.append(shapes::wheel(), {}, {width, radius * 2, radius * 2});
+        w.append(shapes::wheel(coarse ? CoarseLugs : 18), {}, {width, radius * 2, radius * 2});
         appendRotated(mesh, w, Quat::angleAxis(90, Vec3::up()), centre);
     }
 };
@@ -260,7 +261,7 @@ VehicleShape shapeOf(const VehicleVisual& v) {
     return {v.style, v.wheelRadius, v.wheelWidth, v.track, v.wheelBase, v.wheelY};
 }
 
-VehicleModel buildVehicleModel(const VehicleShape& v) {
+VehicleModel buildVehicleModel(const VehicleShape& v, bool coarse) {
     VehicleModel m;
     const float L = std::max(0.5f, v.wheelBase), T = std::max(0.5f, v.track);
     const float R = std::max(0.1f, v.wheelRadius);
@@ -279,7 +280,7 @@ VehicleModel buildVehicleModel(const VehicleShape& v) {
     dims.wheelBase = L;
     dims.track = T;
     dims.wheelWidth = m.wheelWidth;
-    Builder b{m.body};
+    Builder b{m.body, coarse};
     switch (v.style) {
         case VehicleStyle::Jeep:
             jeep(b, m, dims);

@@ -36,7 +36,11 @@ struct DrawnVehicle {
     Color body, accent;
 };
 
-VehicleModel buildVehicleModel(const VehicleShape& shape);
+// `coarse`: the same vehicle in about a third of the triangles (bevels for roundings, thinner
+// tubes, a plainer spare wheel), for far views and the shadow pass.
+VehicleModel buildVehicleModel(const VehicleShape& shape, bool coarse = false);
+// Lugs of a coarse tyre (a fine one has 18).
+inline constexpr int CoarseLugs = 7;
 
 // Appends `part` rotated by `rotation` and moved to `offset`.
 void appendRotated(MeshData& into, const MeshData& part, const Quat& rotation, Vec3 offset);

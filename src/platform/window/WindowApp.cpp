@@ -444,6 +444,24 @@ void WindowSession::pushKey(std::string_view keyName, bool down) {
     SDL_PushEvent(&e);
 }
 
+bool WindowSession::pushGameKey(Key key, bool down) {
+    if (isPadKey(key) || key == Key::Count)
+        return false;
+    const std::string name = key == Key::Back    ? "Escape"
+                             : key == Key::Enter ? "Return"
+                                                 : keyLabel(key);
+    pushKey(name, down);
+    return true;
+}
+
+void WindowSession::pushFocus(bool focused) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+    e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+}
+
 void WindowSession::pushQuit() {
     SDL_Event e{};
     e.type = SDL_QUIT;

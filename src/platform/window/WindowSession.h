@@ -46,6 +46,11 @@ public:
     void pushMouseButton(int x, int y, bool down);
     void pushMouseMove(int x, int y);
     void pushKey(std::string_view keyName, bool down);
+    // The same for one of the game's keys (its usual key on a keyboard: Return for Enter,
+    // Escape for Back); false for a gamepad's key, which no keyboard has.
+    bool pushGameKey(Key key, bool down);
+    // The window losing or winning the input focus, as the window system reports it.
+    void pushFocus(bool focused);
     void pushQuit();
 
     // The picture on screen after the last step (rows from the top); empty before the first.

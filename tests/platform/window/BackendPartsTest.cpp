@@ -204,6 +204,47 @@ TEST(Meshes, EveryVehicleStyleHasABodyLampsAndWheelsInTheControllerOrder) {
     }
 }
 
+// A coarse mesh stands in for its fine one far away and in the shadow pass: it must fill the
+// same box (or the shadow and the far shape would change size) in far fewer triangles.
+TEST(Meshes, CoarseMeshesFillTheFineOnesBoxInFewerTriangles) {
+    struct Case {
+        const char* name;
+        MeshData fine, coarse;
+        float tolerance;  // of the bounds, relative to the size
+    };
+    std::vector<Case> cases = {
+        {"sphere", shapes::sphere(), shapes::sphere(12, 8), 0.03f},
+        {"cylinder", shapes::cylinder(), shapes::cylinder(10), 0.03f},
+        {"capsule", shapes::capsule(), shapes::capsule(10, 4), 0.03f},
+        {"cone", shapes::cone(), shapes::cone(10), 0.03f},
+        {"wheel", shapes::wheel(), shapes::wheel(CoarseLugs), 0.03f},
+        {"rock", shapes::rock(7), shapes::rock(7, 1), 0.12f},
+        {"rounded box", shapes::roundedBox({2, 1, 4}, 0.2f),
+         shapes::roundedBox({2, 1, 4}, 0.2f, {}, 1), 0.001f},
+    };
+    for (VehicleStyle style :
+         {VehicleStyle::Jeep, VehicleStyle::Pickup, VehicleStyle::Buggy, VehicleStyle::Monster}) {
+        VehicleShape shape;
+        shape.style = style;
+        cases.push_back({"vehicle body", buildVehicleModel(shape).body,
+                         buildVehicleModel(shape, true).body, 0.01f});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.coarse.indices.size() * 2, c.fine.indices.size());
+        EXPECT_FALSE(c.coarse.empty());
+        const Vec3 size = c.fine.boundsMax() - c.fine.boundsMin();
+        const float tol = c.tolerance * std::max({size.x, size.y, size.z});
+        for (auto [a, b] : {std::pair{c.fine.boundsMin(), c.coarse.boundsMin()},
+                            std::pair{c.fine.boundsMax(), c.coarse.boundsMax()}}) {
+            EXPECT_NEAR(a.x, b.x, tol);
+            EXPECT_NEAR(a.y, b.y, tol);
+            EXPECT_NEAR(a.z, b.z, tol);
+        }
+    }
+    expectOutwardFacing(shapes::roundedBox({2, 1, 4}, 0.2f, {}, 1), {0, 0, 0});
+}
+
 TEST(TerrainSurface, FollowsTheHeightFieldAndCoversItInChunks) {
     auto engine = testing::makeEngine();
     GameObject* o = engine->createObject("Ground");

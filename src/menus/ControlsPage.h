@@ -1,0 +1,44 @@
+// The Controls page of the settings panel: the key of each race action, rebindable.
+//
+// Rebind(i) waits for the next key and binds it to action i (in the order of input/KeyBindings.h:
+// throttle, brake, steer left, steer right, nitro, pause, reset); Escape cancels; a key that
+// cannot be bound (Enter, the arrows, F12) is refused with a word on the page. Every change is
+// written at once to the bindings file in the data folder (a setting of this game, kept beside
+// the preference database, not a preference key), so it holds in the next run. ResetKeys puts
+// the defaults back. The page (`page`) opens over the settings panel and closes with Close.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/input/KeyBindings.h"
+#include "platform/ui/Text.h"
+
+namespace mudlark {
+
+class ControlsPage : public platform::Component {
+public:
+    platform::Ref<platform::GameObject> page;
+    // One label per action, showing its key.
+    std::vector<platform::Ref<platform::Text>> keyLabels;
+    platform::Ref<platform::Text> prompt;
+
+    void Open();
+    void Close();
+    void Rebind(int action);
+    void ResetKeys();
+
+    void onUpdate() override;
+    void visit(platform::Visitor& v) override;
+
+private:
+    void show();
+    void save();
+    void say(const std::string& text);
+
+    std::optional<platform::Action> waiting_;
+};
+
+}  // namespace mudlark

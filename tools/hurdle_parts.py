@@ -24,6 +24,13 @@ degrees about y):
     turning_prop(name, at)                    a prop turning about the vertical (Rotate)
     slammed_body(name, at)                    a crate slammed to the ground on its first frame
 Each returns one scene object (a dict) in the generators' format.
+
+For the driving bot (so that the bot can still prove a level): it steers round a boulder, a heap
+or a crate lying on its line through a point some 3-4 m to one side, so leave that much free
+ground beside each drop point on at least one side, outside "Water" and "Fail" volumes; it waits
+for kinematic bodies on its line (standing animals, a gate leaf hanging low) until they move
+away, so keep animals a few metres off the route and put gates only where the route runs
+straight through them.
 """
 
 import os

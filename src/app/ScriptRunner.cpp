@@ -28,9 +28,14 @@ std::string jsonLine(Engine& engine, std::string_view event, const Events::Field
     std::string line = "{\"frame\":" + std::to_string(engine.time().frameCount()) +
                        ",\"time\":" + formatNumber(t) +
                        ",\"event\":" + Value(std::string(event)).toJson();
-    for (auto& [k, v] : fields)
-        line += "," + Value(k).toJson() + ":" + v.toJson();
-    return line + "}";
+    for (auto& [k, v] : fields) {
+        line += ',';
+        line += Value(k).toJson();
+        line += ':';
+        line += v.toJson();
+    }
+    line += '}';
+    return line;
 }
 
 }  // namespace
@@ -90,7 +95,9 @@ int ScriptRunner::runUntilQuit(double maxSeconds) {
     return 0;
 }
 
-bool ScriptRunner::failLine(const ScriptLine& line, const std::string& what) {
+bool ScriptRunner::failLine(const ScriptLine& line, const std::string& whatInFull) {
+    // "found [...]" of a huge value stays one readable line.
+    const std::string what = cappedText(whatInFull, 2000);
     failed_ = true;
     std::fprintf(err_, "script:%d: %s: %s\n", line.number, line.source.c_str(), what.c_str());
     std::fflush(err_);

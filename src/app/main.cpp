@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "app/BotAtTheWheel.h"
 #include "app/CommandLine.h"
@@ -62,12 +61,13 @@ constexpr size_t MaxScriptBytes = size_t(4) << 20;
 
 bool readScript(const std::string& file, std::string& text, std::string& why) {
     if (file == "-") {
-        std::ostringstream ss;
-        ss << std::cin.rdbuf();
-        text = ss.str();
-        if (text.size() > MaxScriptBytes) {
-            why = "larger than the limit of " + std::to_string(MaxScriptBytes) + " bytes";
-            return false;
+        char chunk[64 * 1024];
+        while (std::cin.read(chunk, sizeof chunk) || std::cin.gcount() > 0) {
+            text.append(chunk, size_t(std::cin.gcount()));
+            if (text.size() > MaxScriptBytes) {
+                why = "larger than the limit of " + std::to_string(MaxScriptBytes) + " bytes";
+                return false;
+            }
         }
         return true;
     }

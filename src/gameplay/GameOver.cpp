@@ -60,7 +60,9 @@ void GameOver::onStart() {
     prefs.setInt(prefs::TotalEarning, total);
     platform::log::info("TotalEarning = " + std::to_string(total));
     if (platform::Text* label = timeTxt.get())
-        label->text = " " + std::to_string(prefs.getInt(prefs::Time)) + " Sec";
+        // Appended, not added to a literal: g++ 12 at -O3 warns falsely (-Wrestrict) on that.
+        label->text =
+            std::string(" ").append(std::to_string(prefs.getInt(prefs::Time))).append(" Sec");
     if (platform::Text* label = earningTxt.get())
         label->text = std::to_string(prefs.getInt(prefs::Earning)) + " XP";
 }

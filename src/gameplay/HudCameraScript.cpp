@@ -40,9 +40,11 @@ float HudCameraScript::timeLimitFor(int level) {
 std::string HudCameraScript::timeDisplay(double seconds) {
     // The clock can run a few frames below zero after the outcome is recorded; show 00 then.
     const std::string span = platform::timeSpanText(seconds < 0 ? 0 : seconds);
+    // Appended, not added to a literal: g++ 12 at -O3 warns falsely (-Wrestrict) on that.
+    std::string text = " ";
     if (seconds > 60.0)
-        return " " + span.substr(4, 4);
-    return " " + span.substr(6, 2) + " Sec";
+        return text.append(span, 4, 4);
+    return text.append(span, 6, 2).append(" Sec");
 }
 
 int HudCameraScript::earningFor(float bar, int current) {

@@ -136,8 +136,9 @@ TEST(MenusEndToEnd, FromTheMainMenuToTheDrivingScene) {
     std::vector<std::string> ads;
     for (auto& e : ev)
         if (e["event"] == "ad")
-            ads.push_back(e["call"].get<std::string>() +
-                          (e.contains("position") ? " " + e["position"].get<std::string>() : ""));
+            ads.push_back(e["call"].get<std::string>().append(
+                e.contains("position") ? std::string(" ").append(e["position"].get<std::string>())
+                                       : ""));
     EXPECT_EQ(ads, (std::vector<std::string>{"initialise", "show-interstitial",
                                              "show-banner bottom", "hide-banner", "show-banner top",
                                              "hide-banner", "show-banner top", "hide-banner"}));

@@ -188,6 +188,17 @@ TEST(Runner, ErrorsWhileTheGameStartsReachTheEventStreamInOrder) {
     }
 }
 
+TEST(Runner, EveryEventIsValidJsonInValidUtf8WhateverItsTextsHold) {
+    TempDir dir;
+    auto r = runMudlark(headless(dir), "pref set Name \"bad \xff\xfe byte\ttab\"\nquit\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    bool sawPref = false;
+    for (auto& e : events(r.out))  // fails on a line that is not JSON
+        if (e["event"] == "pref")
+            sawPref = e["value"] == "bad \xEF\xBF\xBD\xEF\xBF\xBD byte\ttab";
+    EXPECT_TRUE(sawPref) << r.out;
+}
+
 TEST(Runner, PreferencesWrittenByOneRunAreThereForTheNext) {
     TempDir dir;
     auto first = runMudlark(headless(dir), "pref set TotalEarning 250\nquit\n");

@@ -29,7 +29,7 @@ std::vector<std::string> adCalls(const std::vector<json>& events) {
         std::string s = e["call"];
         for (const char* k : {"network", "position", "outcome"})
             if (e.contains(k))
-                s += " " + e[k].get<std::string>();
+                s.append(" ").append(e[k].get<std::string>());
         calls.push_back(s);
     }
     return calls;

@@ -86,8 +86,8 @@ TEST_F(DrivingScenesTest, EveryLevelHasAStartAndAParkingSpotWithItsViewpointInLe
         EXPECT_EQ(hud.spawnPoint->children().size(), scene.levels);
         ASSERT_EQ(hud.parkingPoints.size(), scene.levels);
         for (size_t i = 0; i < scene.levels; ++i) {
-            EXPECT_EQ(hud.spawnPoints[i]->name(), "S" + std::to_string(i + 1));
-            EXPECT_EQ(hud.parkingPoints[i]->name(), "P" + std::to_string(i + 1));
+            EXPECT_EQ(hud.spawnPoints[i]->name(), std::string("S").append(std::to_string(i + 1)));
+            EXPECT_EQ(hud.parkingPoints[i]->name(), std::string("P").append(std::to_string(i + 1)));
             EXPECT_NE(hud.parkingPoints[i]->child(0), nullptr);
         }
         GameObject* fail = engine->find(VehiclePhysics::FailName);

@@ -242,8 +242,8 @@ void RaceTest::SetUp() {
             if (event == "scene")
                 scenesSeen.push_back(field("name"));
             if (event == "ad")
-                adCalls.push_back(field("call") +
-                                  (field("position").empty() ? "" : ":" + field("position")));
+                adCalls.push_back(field("call").append(
+                    field("position").empty() ? "" : std::string(":").append(field("position"))));
             if (event == "url")
                 urls.push_back(field("url"));
         });

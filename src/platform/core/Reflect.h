@@ -68,6 +68,16 @@ Value getColor(const Color& f);
 bool setObjectRef(Ref<GameObject>& f, const Value& v, RefResolver* r, std::string& error);
 Component* resolveComponentValue(const Value& v, RefResolver* r, bool (*matches)(Component*),
                                  const char* typeName, bool& ok, std::string& error);
+// "[i]: error", for an element of a list field. Built by appending: g++ 12 at -O3 reports a
+// false -Wrestrict inside `"[" + std::to_string(i) + ...`.
+inline std::string atIndex(size_t i, const std::string& error) {
+    std::string out = "[";
+    out += std::to_string(i);
+    out += "]: ";
+    out += error;
+    return out;
+}
+
 }  // namespace detail
 
 template <class T>
@@ -192,7 +202,7 @@ struct FieldTraits<std::vector<T>> {
         std::vector<T> out(v.asList().size());
         for (size_t i = 0; i < out.size(); ++i) {
             if (!FieldTraits<T>::set(out[i], v.asList()[i], r, e)) {
-                e = "[" + std::to_string(i) + "]: " + e;
+                e = detail::atIndex(i, e);
                 return false;
             }
         }

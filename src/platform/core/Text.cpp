@@ -56,4 +56,16 @@ std::string formatNumber(double value) {
     return buf;
 }
 
+std::string cappedText(std::string text, size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return text;
+    const size_t rest = text.size();
+    size_t cut = maxBytes > 64 ? maxBytes - 40 : 24;
+    // Back to the start of a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    text.resize(cut);
+    return text + "... (" + std::to_string(rest - cut) + " more bytes)";
+}
+
 }  // namespace mudlark::platform

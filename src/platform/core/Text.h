@@ -16,4 +16,9 @@ std::string timeSpanText(double seconds);
 // Shortest decimal text of a number that reads back the same ("0.5", "3", "1e-05").
 std::string formatNumber(double value);
 
+// `text` cut to at most `maxBytes` bytes for a message, never inside a UTF-8 sequence, ending
+// "... (N more bytes)" when cut: a field of a million wrong items must not make a line of
+// megabytes. `maxBytes` is at least 64.
+std::string cappedText(std::string text, size_t maxBytes);
+
 }  // namespace mudlark::platform

@@ -30,9 +30,13 @@ std::string Value::toJson() const {
         std::string operator()(const std::string& s) const { return jsonEscape(s); }
         std::string operator()(const List& l) const {
             std::string out = "[";
-            for (size_t i = 0; i < l.size(); ++i)
-                out += (i ? "," : "") + l[i].toJson();
-            return out + "]";
+            for (size_t i = 0; i < l.size(); ++i) {
+                if (i)
+                    out += ',';
+                out += l[i].toJson();
+            }
+            out += ']';
+            return out;
         }
         std::string operator()(const PathRef& p) const { return jsonEscape(p.path); }
         std::string operator()(GameObject* o) const { return o ? jsonEscape(o->path()) : "null"; }

@@ -637,7 +637,13 @@ void dumpNode(std::string& out, const Node& n) {
         case Kind::Number: {
             char buffer[32];
             const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n.number);
-            out.append(buffer, ec == std::errc() ? end : buffer);
+            const std::string_view text(buffer, ec == std::errc() ? size_t(end - buffer) : 0);
+            out += text;
+            // A number read with a fraction or exponent is written with one, so that it reads
+            // back as the same kind of number (-0.0 stays -0.0, not the integer 0).
+            if (text.find_first_of(".e") == std::string_view::npos) {
+                out += ".0";
+            }
             return;
         }
         case Kind::String:

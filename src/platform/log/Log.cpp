@@ -5,6 +5,8 @@
 // delivery take effect for the next line, except that a removed sink is never called again.
 #include "platform/log/Log.h"
 
+#include "platform/core/Text.h"
+
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -12,6 +14,9 @@
 namespace mudlark::platform {
 
 namespace {
+
+// One log line is a message for a person; longer text (a huge value described) is cut.
+constexpr size_t MaxLogLineBytes = 4096;
 
 struct InstalledSink {
     int id;
@@ -91,7 +96,7 @@ void error(std::string_view text) {
 void write(LogLevel level, std::string_view text) {
     LogState& s = state();
     // A local copy: a sink may clear or append to the record while this line is delivered.
-    const LogLine line{level, std::string(text)};
+    const LogLine line{level, cappedText(std::string(text), MaxLogLineBytes)};
     s.record.push_back(line);
     if (s.stderrEnabled) {
         writeToStderr(line);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/core/Text.h"
 #include "platform/files/Files.h"
 #include "platform/json/Json.h"
 #include "platform/log/Log.h"
@@ -23,20 +24,6 @@ JsonParseResult parseSceneText(const std::string& text) {
 
 // A file's worth of errors stays readable: one error line is cut at this many bytes.
 constexpr size_t MaxErrorLine = 600;
-
-std::string capped(std::string text) {
-    if (text.size() <= MaxErrorLine)
-        return text;
-    const size_t cut = MaxErrorLine - 100;
-    const size_t rest = text.size() - cut;
-    text.resize(cut);
-    // Never cut a UTF-8 sequence in two.
-    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
-        text.pop_back();
-    if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0xC0)
-        text.pop_back();
-    return text + "... (" + std::to_string(rest) + " more bytes)";
-}
 
 Value toValue(const JsonValue& j) {
     if (j.isBool())
@@ -164,8 +151,9 @@ private:
     };
 
     void error(const std::string& objectPath, const std::string& text) {
-        errors_.push_back(capped("scene: [" + label_ + "] " +
-                                 (objectPath.empty() ? "" : objectPath + ": ") + text));
+        errors_.push_back(cappedText(
+            "scene: [" + label_ + "] " + (objectPath.empty() ? "" : objectPath + ": ") + text,
+            MaxErrorLine));
     }
 
     static Vec3 readVec3(const JsonValue& j, Vec3 fallback, bool& ok) {

@@ -50,7 +50,7 @@ struct FieldTraits<std::vector<bool>> {
         for (size_t i = 0; i < out.size(); ++i) {
             bool b = false;
             if (!detail::setBool(b, v.asList()[i], e)) {
-                e = "[" + std::to_string(i) + "]: " + e;
+                e = detail::atIndex(i, e);
                 return false;
             }
             out[i] = b;

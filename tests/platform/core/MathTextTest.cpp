@@ -92,3 +92,21 @@ TEST(Text, TimeSpanFormMatchesTheClockDisplay) {
     for (auto& c : cases)
         EXPECT_EQ(timeSpanText(c.seconds), c.text) << c.seconds;
 }
+
+TEST(Text, CappedTextCutsLongTextOnACharacterBoundaryAndSaysHowMuchWasLeft) {
+    struct Case {
+        std::string text;
+        size_t maxBytes;
+        std::string expected;
+    } cases[] = {
+        {"short", 100, "short"},
+        {std::string(100, 'x'), 100, std::string(100, 'x')},
+        {std::string(101, 'x'), 100, std::string(60, 'x') + "... (41 more bytes)"},
+        // The cut would fall inside the two bytes of an e-acute: it moves before it.
+        {std::string(59, 'x') + "\xC3\xA9" + std::string(50, 'y'), 100,
+         std::string(59, 'x') + "... (52 more bytes)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cappedText(c.text, c.maxBytes), c.expected);
+    EXPECT_LE(cappedText(std::string(7000000, '1'), 600).size(), 600u);
+}

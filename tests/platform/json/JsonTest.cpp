@@ -233,6 +233,16 @@ TEST(Json, StringsAreStrictUtf8AndEscapesDecode) {
     }
 }
 
+TEST(Json, DumpedTextReadsBackAsTheSameDocument) {
+    for (const char* text : {R"([-0.0,3.0,1e300,0.1,-7,9223372036854775807])",
+                             R"({"a":"\u0000\u001f\"\\","b":[{},[]],"c":null})"}) {
+        SCOPED_TRACE(text);
+        const std::string dumped = parseOk(text).dump();
+        EXPECT_EQ(parseOk(dumped).dump(), dumped);
+    }
+    EXPECT_EQ(parseOk("[-0.0, 3.0, 1e300, 2]").dump(), "[-0.0,3.0,1e+300,2]");
+}
+
 TEST(Json, NumbersOutsideADoubleAreRefusedAndTinyOnesReadAsZero) {
     EXPECT_EQ(JsonValue::parse("[1e999]").error, "line 1, column 2: a number too large for a double");
     EXPECT_EQ(JsonValue::parse("-1e400").error, "line 1, column 1: a number too large for a double");

@@ -469,7 +469,7 @@ std::vector<Vec3> runPile() {
     ground->addComponent<TerrainCollider>();
     std::vector<Rigidbody*> bodies;
     for (int i = 0; i < 30; ++i) {
-        GameObject* o = engine->createObject("B" + std::to_string(i));
+        GameObject* o = engine->createObject(std::string("B").append(std::to_string(i)));
         o->transform().setPosition({float(i % 5) * 1.3f - 3, 10.f + float(i) * 1.1f, float(i / 5)});
         o->transform().setEulerAngles({float(i) * 13, float(i) * 7, 0});
         auto* rb = o->addComponent<Rigidbody>();

@@ -30,7 +30,9 @@ protected:
         for (size_t i = 0; i < std::size(corners); ++i) {
             Vec3 c = corners[i];
             c.y = terrain->heightAt(c);
-            routeRoot->createChild("W" + std::to_string(i))->transform().setPosition(c);
+            routeRoot->createChild(std::string("W").append(std::to_string(i)))
+                ->transform()
+                .setPosition(c);
         }
     }
 

@@ -22,7 +22,7 @@ FREE = "FreeMode"  # the free-mode controller's object
 
 SPEC = {
     "name": "Free Mode", "half": 448, "seed": 53, "amplitude": 12.0, "frequency": 0.0035, "base": 9.0,
-    "grass": "#728c4a", "rocks": 80, "trees": 280, "groves": 30,
+    "grass": "#728c4a", "rocks": 35, "trees": 100, "groves": 12,
     "river": [(60, -470), (20, -300), (70, -150), (30, 0), (80, 150), (40, 300), (70, 470)],
     "fords": [-220, 80, 360],
 }

@@ -250,9 +250,11 @@ def vegetation(m, spec, routes, pads, rng):
 
     out = []
     orchard, forest, reeds, rocks, walls = [], [], [], [], []
-    # Orchard: round trees in rows 9 m apart.
-    for iz in range(0, t.depth, 3):
-        for ix in range(0, t.width, 2):
+    # Orchard: round trees in rows 16 m apart, 12 m between trees. The counts below keep the
+    # trees and stones of a whole map near four hundred: each is a draw of its own, and a race
+    # frame affords about that many.
+    for iz in range(0, t.depth, 4):
+        for ix in range(0, t.width, 3):
             x, z = t.sample_position(ix, iz)
             if ORDER[grid[iz][ix]] != "orchard" or not clear((x, z), 9):
                 continue
@@ -273,7 +275,7 @@ def vegetation(m, spec, routes, pads, rng):
                             components=[{"type": "CapsuleCollider", "fields": {"center": [0, 0.5, 0], "radius": 0.08,
                                                                                 "height": 1}},
                                         d.mesh("tree", rng.choice(["#24472a", "#2c5430", "#1f3f26"]))]))
-        if len(forest) >= 420:
+        if len(forest) >= 150:
             break
     # Marsh: reeds in clumps, no collider (a vehicle drives through them).
     for _ in range(3000):
@@ -282,7 +284,7 @@ def vegetation(m, spec, routes, pads, rng):
             continue
         reeds.append(d.obj("Reeds%d" % len(reeds), [p[0], m.ground(*p) + 0.6, p[1]], scale=[1.6, 1.2, 1.6],
                            components=[d.mesh("cone", "#8a8a4a", shadows=False)]))
-        if len(reeds) >= 160:
+        if len(reeds) >= 30:
             break
     # Stones: scree in the quarry, boulders on the cliffs, the mountain and the gully.
     for _ in range(3000):
@@ -294,7 +296,7 @@ def vegetation(m, spec, routes, pads, rng):
         rocks.append(d.obj("Stone%d" % len(rocks), [p[0], m.ground(*p) + 0.2 * s, p[1]], [0, rng.uniform(0, 360), 0],
                            [s, s * 0.7, s * 1.1], components=[{"type": "SphereCollider", "fields": {"radius": 0.45}},
                                                               d.mesh("rock", "#9a9286", "rock")]))
-        if len(rocks) >= 140:
+        if len(rocks) >= 40:
             break
     # The canyon's walls: tall rocks either side of its stretch, left out where another route
     # passes.

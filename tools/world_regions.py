@@ -38,7 +38,9 @@ REACH = 190.0
 # Per scene: the kind at each level's start and goal, the stretches of routes that set a kind
 # (level, from, to as fractions of the route), and the shaped features of the ground:
 # ("mound", level, height, radius) raises the ground round a level's goal; ("lake", level,
-# radius) sinks a lake beside a level's goal.
+# radius) sinks a lake beside a level's goal. A map without levels (free roam) names its
+# regions by "areas" (x, z, kind) and places its features at points: ("mound", (x, z), height,
+# radius), ("lake", (x, z), radius).
 WORLD = {
     "Carrier Mode": {
         "ends": {1: ("farm", "farm"), 3: ("stream", "lake"), 4: ("farm", "orchard"),
@@ -55,6 +57,14 @@ WORLD = {
         "ends": {2: ("meadow", "farm"), 8: ("pass", "forest")},
         "stretches": [(8, 0.6, 1.0, "forest"), (8, 0.2, 0.45, "pass")],
         "features": [("mound", 8, 5.0, 80.0)],
+    },
+    "Free Mode": {
+        "ends": {}, "stretches": [],
+        "areas": [(-200, -250, "farm"), (-320, -120, "orchard"), (-330, 280, "lake"), (-170, 220, "forest"),
+                  (-340, -360, "mountain"), (260, -300, "marsh"), (300, 60, "canyon"), (260, 320, "quarry"),
+                  (180, -110, "gully"), (-110, -60, "meadow"), (170, 160, "ridge")],
+        "features": [("mound", (-340, -360), 16.0, 140.0), ("lake", (-340, 300), 34.0),
+                     ("mound", (270, 330), 8.0, 100.0), ("mound", (170, 170), 6.0, 90.0)],
     },
 }
 
@@ -82,10 +92,10 @@ class Shaper:
         self.lakes = []
         for f in world(spec)["features"]:
             if f[0] == "mound":
-                x, z = routes[f[1]][-1]
+                x, z = f[1] if isinstance(f[1], tuple) else routes[f[1]][-1]
                 self.items.append(("mound", x, z, f[2], f[3]))
             elif f[0] == "lake":
-                centre = lake_site(spec, routes, f[1], f[2])
+                centre = f[1] if isinstance(f[1], tuple) else lake_site(spec, routes, f[1], f[2])
                 self.lakes.append((centre[0], centre[1], f[2]))
                 self.items.append(("lake", centre[0], centre[1], f[2], f[2] + 30.0))
 
@@ -124,7 +134,7 @@ def seeds(spec, routes):
     """(x, z, kind, bonus) for every seed; the bonus (metres) lets starts and goals win over
     the stretches near them."""
     w = world(spec)
-    out = []
+    out = [(x, z, kind, 40.0) for x, z, kind in w.get("areas", [])]
     for n, (start, goal) in w["ends"].items():
         if n not in routes:
             continue

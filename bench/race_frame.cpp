@@ -12,16 +12,24 @@
 //     with the bot until the result screen. Counter sim_s_per_s; budget at least 1,500.
 //   BM_HeadlessStart: one `mudlark --headless` process from exec to exit for a script that
 //     quits in the first frame. Budget: under 50 ms.
+//   BM_LoadRaceScene/F, BM_RaceStepProps/F: "Carrier Mode" with every prop group (fences,
+//     rocks, trees, forest, reeds, stones, walls) F times over, copies spread across the map:
+//     loading the scene (budget: under 50 ms at F = 10), and the engine's physics step in the
+//     race (budget: at F = 10 under twice the step at F = 1).
 // Each runs several repetitions: read the median and the spread (stddev, min, max).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,10 +62,12 @@ struct Race {
     RunnerHooks hooks;
     int level;
 
-    explicit Race(int level_) : level(level_) {
+    explicit Race(int level_, std::unique_ptr<platform::SceneCatalog> catalog = nullptr)
+        : level(level_) {
         registerAllComponents();
-        engine.setCatalog(
-            std::make_unique<platform::SceneCatalog>(platform::SceneCatalog::defaultFolder()));
+        engine.setCatalog(catalog ? std::move(catalog)
+                                  : std::make_unique<platform::SceneCatalog>(
+                                        platform::SceneCatalog::defaultFolder()));
         installServices(engine, hooks, true);
         engine.prefs().setString("Mode", "CareerMode");
         engine.prefs().setInt("Level", level);
@@ -91,6 +101,16 @@ struct Race {
         return start();
     }
 };
+
+// One engine physics step run outside the frame, as a frame runs it; its wall time in ns.
+double timedEngineStep(platform::Engine& engine, platform::PhysicsWorld& physics) {
+    engine.time().setInFixedStep(true);
+    const auto t0 = Clock::now();
+    physics.onFixedStep(float(platform::Time::FixedStep));
+    const auto t1 = Clock::now();
+    engine.time().setInFixedStep(false);
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
+}
 
 std::string selfFolder() {
     return std::filesystem::canonical("/proc/self/exe").parent_path().string();
@@ -185,16 +205,12 @@ static void BM_RaceStepVsBullet(benchmark::State& state) {
     double engineNs = 0, bulletNs = 0;
     for (auto _ : state) {
         race.engine.frame(1.0 / 60);
-        race.engine.time().setInFixedStep(true);
-        const auto t0 = Clock::now();
-        physics->onFixedStep(float(platform::Time::FixedStep));
+        engineNs += timedEngineStep(race.engine, *physics);
         const auto t1 = Clock::now();
         physics->impl().world.stepSimulation(float(platform::Time::FixedStep), 0,
                                              float(platform::Time::FixedStep));
-        const auto t2 = Clock::now();
-        race.engine.time().setInFixedStep(false);
-        engineNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
-        bulletNs += double(std::chrono::duration_cast<std::chrono::nanoseconds>(t2 - t1).count());
+        bulletNs +=
+            double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t1).count());
         if (!race.restartWhenOver()) {
             state.SkipWithError("the race does not restart");
             return;
@@ -257,6 +273,74 @@ BENCHMARK(BM_HeadlessStart)
     ->Iterations(3)
     ->Repetitions(5)
     ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// "Carrier Mode" with its prop groups `fold` times over: the copies of each prop are shifted by
+// whole multiples of 37 m across and along, so they spread over the map instead of stacking.
+std::unique_ptr<platform::SceneCatalog> foldedProps(int fold) {
+    std::ifstream in(platform::SceneCatalog::defaultFolder() + "/carrier-mode.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json scene = nlohmann::json::parse(text.str());
+    const std::vector<std::string> groups = {"Fence",  "Rocks", "Trees",  "Orchard",
+                                             "Forest", "Reeds", "Stones", "CanyonWalls"};
+    for (auto& o : scene["objects"]) {
+        if (std::find(groups.begin(), groups.end(), o.value("name", "")) == groups.end())
+            continue;
+        nlohmann::json children = o["children"];
+        for (int k = 1; k < fold; ++k)
+            for (nlohmann::json child : children) {
+                child["name"] = child.value("name", "") + "~" + std::to_string(k);
+                auto& p = child["position"];
+                if (p.is_array() && p.size() == 3) {
+                    p[0] = p[0].get<double>() + 37.0 * ((k % 3) - 1);
+                    p[2] = p[2].get<double>() + 37.0 * ((k / 3) - 1);
+                }
+                o["children"].push_back(std::move(child));
+            }
+    }
+    return platform::SceneCatalog::fromTexts({{"Carrier Mode", scene.dump()}});
+}
+
+}  // namespace
+
+static void BM_LoadRaceScene(benchmark::State& state) {
+    Race race(1, foldedProps(int(state.range(0))));
+    for (auto _ : state)
+        if (!race.engine.loadSceneNow("Carrier Mode")) {
+            state.SkipWithError("the scene does not load");
+            return;
+        }
+}
+BENCHMARK(BM_LoadRaceScene)
+    ->Arg(1)
+    ->Arg(10)
+    ->Iterations(5)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+
+static void BM_RaceStepProps(benchmark::State& state) {
+    Race race(1, foldedProps(int(state.range(0))));
+    if (!race.start()) {
+        state.SkipWithError("the race does not start");
+        return;
+    }
+    auto* physics = platform::PhysicsWorld::of(race.engine);
+    double engineNs = 0;
+    for (auto _ : state) {
+        race.engine.frame(1.0 / 60);
+        engineNs += timedEngineStep(race.engine, *physics);
+    }
+    state.counters["engine_us"] = engineNs / double(state.iterations()) / 1000;
+    state.counters["colliders"] = physics->colliderCount();
+}
+BENCHMARK(BM_RaceStepProps)
+    ->Arg(1)
+    ->Arg(10)
+    ->Iterations(600)
+    ->Repetitions(5)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -9,7 +9,7 @@ std::string usageText() {
            "  (no mode)                play in a window\n"
            "  --headless               no window; a virtual clock at 60 frames a second\n"
            "  --demo                   headless: play from the splash through a race and back\n"
-           "  --check-scenes           load and validate every scene file\n"
+           "  --check-scenes           load and validate every scene file and its layout\n"
            "options:\n"
            "  --data-dir DIR           where preferences and cached files live\n"
            "  --settings FILE          settings merged over config/settings.json\n"

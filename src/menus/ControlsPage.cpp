@@ -62,6 +62,10 @@ void ControlsPage::onUpdate() {
     show();
 }
 
+void ControlsPage::onDisable() {
+    Close();
+}
+
 void ControlsPage::show() {
     const platform::KeyBindings& keys = engine().input().bindings();
     for (size_t i = 0; i < keyLabels.size() && i < size_t(Action::Count); ++i)

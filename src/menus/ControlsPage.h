@@ -31,6 +31,9 @@ public:
     void ResetKeys();
 
     void onUpdate() override;
+    // The settings panel closing (its back key, say) closes the page too, so the panel opens
+    // on its own rows next time.
+    void onDisable() override;
     void visit(platform::Visitor& v) override;
 
 private:

@@ -315,3 +315,27 @@ expect focus Canvas/Menu/Play
 )");
     EXPECT_EQ(r.status, 0) << r.err;
 }
+
+TEST(KeysAndPadEndToEnd, TheSettingsPanelClosedByEscapeOpensAgainWithoutTheControlsPage) {
+    TempDir dir;
+    auto r = runMudlark({"--headless", "--data-dir", dir.path(), "--script", "-"},
+                        R"(ad interstitial none
+until scene "Main Menu"
+wait 1
+key enter
+wait 0.5
+click Canvas/Menu/Settings
+frames 1
+click Canvas/SettingDialog/Panel/ControlsBtn
+frames 1
+expect ControlsPage.page.active true
+key escape
+frames 2
+expect CashText.SettingDialoge.active false
+click Canvas/Menu/Settings
+frames 2
+expect ControlsPage.page.active false
+expect focus Canvas/SettingDialog/Panel/Save
+)");
+    EXPECT_EQ(r.status, 0) << r.err;
+}

@@ -148,6 +148,28 @@ struct ContactPair {
     bool operator<(const ContactPair& o) const { return key < o.key; }
 };
 
+// Bullet's world with the per-step walks over every collision object narrowed to the bodies:
+// static colliders sleep, never move by themselves and get their bounds when they are moved
+// (updateSingleAabb), and are never kinematic, so a step need not visit them.
+class EngineDynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->isActive())
+                updateSingleAabb(m_nonStaticRigidBodies[i]);
+    }
+
+protected:
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(timeStep);
+        }
+    }
+};
+
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& e);
     std::vector<PhysicsRecord*>& listOf(PhysicsRecord::Kind kind);
@@ -158,7 +180,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    EngineDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<PhysicsRecord>> records;
     // The records again by kind, so that a step walks the bodies without the statics.

@@ -3,8 +3,8 @@
 // Actions run in order: first the scene's bindings (`onClick`, each a component operation
 // checked when the scene loaded), then the listeners added from code. A click on a button that
 // is inactive, disabled or not interactable does nothing. A pointer clicks a button by pressing
-// and releasing inside it (see UiSystem); `defaultButton` marks the button that the Enter key
-// clicks when it is the topmost such button on screen.
+// and releasing inside it (see UiSystem); `defaultButton` marks the button that leads on, where
+// the keyboard and pad focus starts when its screen or dialog opens (see UiFocus).
 #pragma once
 
 #include <functional>

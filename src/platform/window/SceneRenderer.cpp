@@ -43,12 +43,14 @@ QualitySettings qualitySettings(int level) {
                     .msaa = 0,
                     .clouds = true};
         default:
+            // No multisampling: software renderers shade every sample, so 2x or 4x costs two to
+            // three times the frame and tens of megabytes.
             return {.renderScale = 1.f,
                     .shadowMapSize = 2048,
                     .shadowRange = 110.f,
                     .shadowTaps = 5,
                     .drawDistance = 800.f,
-                    .msaa = 4,
+                    .msaa = 0,
                     .clouds = true};
     }
 }

@@ -4,8 +4,7 @@
 // Quality levels (AppServices::qualityLevel, applied when it changes):
 //   Low     render scale 0.7, no shadow map (soft blobs under vehicles), 260 m, a clear sky
 //   Medium  render scale 0.75, crisp shadows from a 1024 map over 70 m, 380 m, clouds
-//   High    full resolution with 4x multisampling, soft shadows from a 2048 map over 110 m,
-//           800 m, detailed clouds
+//   High    full resolution, soft shadows from a 2048 map over 110 m, 800 m, detailed clouds
 // Far terrain is drawn in less detail, solids and vehicles small on screen from coarse meshes
 // (which also cast every shadow), and solids smaller than a couple of pixels not at all.
 // The world is drawn into an offscreen target at the render scale and stretched onto the window;

@@ -4,6 +4,7 @@
 // step, R putting the car back, and a lost focus pausing the race (and not the menus).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -17,6 +18,14 @@ namespace {
 
 RunResult playInWindow(const TempDir& data, const std::vector<std::string>& extra,
                        const std::string& script) {
+    // Under the sanitizers, a whole game's window process leaks a few hundred bytes inside a
+    // system library that is unloaded before the leak check runs, so it cannot be named in
+    // scripts/lsan.supp; the child skips the leak check (the game's own code in a window is
+    // leak-checked by the in-process window tests), address and undefined-behaviour checks stay.
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    const std::string options =
+        std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") + "detect_leaks=0";
+    setenv("LSAN_OPTIONS", options.c_str(), 1);
     std::vector<std::string> args = {"--data-dir", data.path(), "--size",
                                      "640x360",    "--script",  "-"};
     args.insert(args.end(), extra.begin(), extra.end());

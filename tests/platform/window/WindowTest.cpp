@@ -1,7 +1,8 @@
 // The desktop front end under a real window: a scene built in code draws its colours where the
 // camera sees them at every quality level, labels and panels appear where the canvas puts them,
 // pointer clicks reach the button under them (and not while a full-screen ad covers the game),
-// keys and the back key reach the game, screenshots are written, the toast shows.
+// keys and the back key reach the game, the keyboard focus is framed and the driving tiles step
+// aside while keys are in use, screenshots are written, the toast shows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -235,6 +236,53 @@ TEST_F(Window, TheKeyboardPressesTheOnScreenButtonsOfItsKeys) {
     session->pushKey("W", false);
     steps();
     EXPECT_FALSE(throttle->pressing);
+}
+
+TEST_F(Window, AfterAKeyTheDrivingTilesShrinkToTheirCornerAndFadeAndAClickBringsThemBack) {
+    GameObject* ui = canvas();
+    GameObject* gas = panel(ui, "Gas", {1500, 100}, {300, 300}, {1, 1, 1, 1});
+    gas->addComponent<HoldButton>()->keys = {"throttle"};
+    if (!openWindow())
+        GTEST_SKIP() << "no window can be opened here";
+    // Inside the tile near its far corner from the screen's corner, and inside the shrunk tile
+    // (0.55 of the size, towards the bottom-right corner of the screen).
+    const auto [farX, farY] = toScreen({1560, 360});
+    const auto [nearX, nearY] = toScreen({1770, 140});
+    steps(2);
+    EXPECT_GT(around(session->capture(), farX, farY).g, 200) << "full size before any key";
+    session->pushKey("W", true);
+    steps();
+    session->pushKey("W", false);
+    steps();
+    const Picture keyed = session->capture();
+    EXPECT_LT(around(keyed, farX, farY).g, 40) << "no longer out there";
+    const Rgb faint = around(keyed, nearX, nearY);
+    EXPECT_GT(faint.g, 50) << "still drawn in its corner";
+    EXPECT_LT(faint.g, 160) << "but faint";
+    session->pushMouseButton(20, 20, true);
+    session->pushMouseButton(20, 20, false);
+    steps();
+    EXPECT_GT(around(session->capture(), farX, farY).g, 200) << "full size after a click";
+}
+
+TEST_F(Window, AFrameMarksTheFocusedButtonUntilTheMouseIsUsed) {
+    Counter* target = counter();
+    GameObject* ui = canvas();
+    button(ui, target, {760, 440}, {400, 200})->defaultButton = true;
+    if (!openWindow())
+        GTEST_SKIP() << "no window can be opened here";
+    // The frame runs 10 to 17 canvas units outside the button's edge.
+    const auto [x, y] = toScreen({760 - 13.5f, 540});
+    steps(2);
+    const Rgb frame = pixel(session->capture(), x, y);
+    EXPECT_GT(frame.r, 200);
+    EXPECT_GT(frame.g, 190);
+    EXPECT_LT(frame.b, frame.r - 60) << "a yellow frame";
+    session->pushMouseButton(20, 20, true);
+    session->pushMouseButton(20, 20, false);
+    steps();
+    EXPECT_LT(pixel(session->capture(), x, y).r, 60) << "gone once the mouse is used";
+    EXPECT_EQ(target->hits, 0);
 }
 
 TEST_F(Window, EscapeIsTheBackKeyAndEnterClicksTheDefaultButton) {

@@ -185,6 +185,9 @@ def paint(m, spec, routes, pads):
         if second:
             letter[(name, 1)] = chr(ord("a") + len(palette))
             palette.append(second)
+    # Snow from seven metres below the top of the tallest rise.
+    mounds = sorted((a, cx, cz) for kind, cx, cz, a, _ in m.shaper.items if kind == "mound")
+    snow = m.ground(mounds[-1][1], mounds[-1][2]) - 7.0 - t.origin[1] if mounds else 1e9
     regions = []
     for iz in range(t.depth):
         for ix in range(t.width):
@@ -194,8 +197,8 @@ def paint(m, spec, routes, pads):
             if KINDS[name][1]:
                 if name == "farm":  # fields in strips 36 m wide
                     alt = int(math.floor((x * 0.8 + z * 0.6) / 36.0)) % 2
-                elif name == "mountain":  # snow on the heights
-                    alt = 1 if t.grid[iz][ix] > 22.0 else 0
+                elif name == "mountain":  # snow on the top ten metres, frayed
+                    alt = 1 if t.grid[iz][ix] + 3.0 * d.value_noise(x * 0.08, z * 0.08, 433) > snow else 0
                 else:
                     alt = 1 if d.value_noise(x * 0.05, z * 0.05, 431) > 0.25 else 0
             regions.append(letter[(name, alt)])

@@ -29,7 +29,7 @@ void Overlays::showToast(const std::string& text, double now) {
 }
 
 Rect Overlays::closeButton(Vec2 canvas) {
-    const Vec2 s{250, 100};
+    const Vec2 s{300, 100};
     return Rect{{canvas.x - s.x - 36, canvas.y - s.y - 36}, s};
 }
 
@@ -128,7 +128,7 @@ void Overlays::draw(UiRenderer& ui, Engine& engine, double now) {
         ui.text(std::to_string(secs), 46, count, TextAlignment::MiddleCenter, {1, 1, 1, 1});
         const Rect close = closeButton(canvas);
         ui.rect(close, closePressed_ ? Color{0.75f, 0.75f, 0.78f, 1} : Color{1, 1, 1, 0.92f}, 50);
-        ui.text("Close  \u2715", 40, close, TextAlignment::MiddleCenter, ink);
+        ui.text("Close  \u2715", 36, close, TextAlignment::MiddleCenter, ink);
     }
 
     if (toastVisible(now)) {

@@ -757,7 +757,7 @@ def world_objects(m, routes, pads, rng):
                                      ((-edge, 0), (1, 80, 2 * half)), ((edge, 0), (1, 80, 2 * half))]):
         fence.append(obj("Wall%d" % i, [pos[0], 0, pos[1]],
                          components=[{"type": "BoxCollider", "fields": {"size": list(size)}}]))
-    step = 16.0
+    step = 24.0  # long rails: the border is far from every route, and each rail is a draw
     k = int(2 * edge / step)
     for side in range(4):
         for j in range(k):
@@ -955,7 +955,7 @@ def F(i, direction):
 CARRIER_MODE = {
     "name": "Carrier Mode", "levelCount": 15, "secondPackage": False,
     "half": 512, "seed": 7, "amplitude": 13.0, "frequency": 0.0032, "base": 10.0,
-    "grass": "#6f8a48", "rocks": 90, "trees": 330, "groves": 36,
+    "grass": "#6f8a48", "rocks": 30, "trees": 60, "groves": 10,
     "river": [(-40, -530), (-10, -380), (30, -250), (50, -120), (20, 0), (-30, 120), (-50, 250),
               (-20, 380), (10, 530)],
     "fords": [-300, -60, 180, 420],
@@ -994,7 +994,7 @@ CARRIER_MODE = {
 LEVEL_8 = {
     "name": "Level 8", "levelCount": 8, "secondPackage": True,
     "half": 384, "seed": 31, "amplitude": 15.0, "frequency": 0.004, "base": 7.0,
-    "grass": "#7a8a4a", "rocks": 70, "trees": 230, "groves": 24,
+    "grass": "#7a8a4a", "rocks": 25, "trees": 50, "groves": 8,
     "river": [(120, -400), (80, -250), (110, -100), (60, 40), (90, 180), (40, 300), (70, 400)],
     "fords": [-160, 110],
     "placeholder": (-340, -340),

@@ -22,15 +22,23 @@ FREE = "FreeMode"  # the free-mode controller's object
 
 SPEC = {
     "name": "Free Mode", "half": 448, "seed": 53, "amplitude": 12.0, "frequency": 0.0035, "base": 9.0,
-    "grass": "#728c4a", "rocks": 80, "trees": 280, "groves": 30,
+    "grass": "#728c4a", "rocks": 35, "trees": 100, "groves": 12,
     "river": [(60, -470), (20, -300), (70, -150), (30, 0), (80, 150), (40, 300), (70, 470)],
     "fords": [-220, 80, 360],
 }
 SPAWN = (-120.0, -60.0)
 SPAWN_YAW = 90.0
-# Open stretches for the nitro pick-ups and the stunt jumps, (x, z).
-PICKUPS = [(-90, -60), (-40, -40), (-160, 40), (-200, -150), (160, 60), (200, -120)]
-JUMPS = [((-60, 60), 0.0), ((-250, -40), 90.0), ((220, 180), 30.0)]
+# Open stretches for the nitro pick-ups and the stunt jumps, (x, z), spread over the regions
+# (see world_regions: the farm, orchard, lake, forest and mountain west of the river; the marsh,
+# gully, ridge, canyon and quarry east of it) for the player to find.
+PICKUPS = [(-90, -60), (-40, -40), (-160, 40), (-200, -150), (160, 60), (200, -120),
+           (-330, -330), (-280, 200), (250, 300), (260, -260), (320, 40)]
+JUMPS = [((-60, 60), 0.0), ((-250, -40), 90.0), ((220, 180), 30.0), ((-200, -250), 180.0),
+         ((300, -200), 0.0), ((250, 260), 60.0)]
+# Tracks between them, one network either side of the river (no fords on the way).
+TRACKS = [[SPAWN, (-200, -150), (-200, -240), (-320, -320)], [SPAWN, (-160, 40), (-170, 200), (-280, 200)],
+          [(-250, -40), (-300, -120), (-200, -150)], [(160, 60), (220, 170), (250, 290)],
+          [(160, 60), (200, -120), (300, -200), (260, -260)], [(160, 60), (300, 60), (320, 40)]]
 
 
 def find(o, path):
@@ -72,11 +80,13 @@ def free_vehicle(i, m):
 
 def build():
     m = d.Map(SPEC)
+    for track in TRACKS:
+        m.smooth_road(track)
     m.cut_fords()
     m.pad(*SPAWN)
     rng = random.Random(SPEC["seed"])
     keep_clear = PICKUPS + [j[0] for j in JUMPS]
-    world = d.world_objects(m, [], [SPAWN] + keep_clear, rng)
+    world = d.world_objects(m, TRACKS, [SPAWN] + keep_clear, rng)
 
     spawn_pos = [SPAWN[0], m.ground(*SPAWN) + 1.0, SPAWN[1]]
     cars = [free_vehicle(i, m) for i in range(4)]

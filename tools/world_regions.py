@@ -38,7 +38,9 @@ REACH = 190.0
 # Per scene: the kind at each level's start and goal, the stretches of routes that set a kind
 # (level, from, to as fractions of the route), and the shaped features of the ground:
 # ("mound", level, height, radius) raises the ground round a level's goal; ("lake", level,
-# radius) sinks a lake beside a level's goal.
+# radius) sinks a lake beside a level's goal. A map without levels (free roam) names its
+# regions by "areas" (x, z, kind) and places its features at points: ("mound", (x, z), height,
+# radius), ("lake", (x, z), radius).
 WORLD = {
     "Carrier Mode": {
         "ends": {1: ("farm", "farm"), 3: ("stream", "lake"), 4: ("farm", "orchard"),
@@ -55,6 +57,14 @@ WORLD = {
         "ends": {2: ("meadow", "farm"), 8: ("pass", "forest")},
         "stretches": [(8, 0.6, 1.0, "forest"), (8, 0.2, 0.45, "pass")],
         "features": [("mound", 8, 5.0, 80.0)],
+    },
+    "Free Mode": {
+        "ends": {}, "stretches": [],
+        "areas": [(-200, -250, "farm"), (-320, -120, "orchard"), (-330, 280, "lake"), (-170, 220, "forest"),
+                  (-340, -360, "mountain"), (260, -300, "marsh"), (300, 60, "canyon"), (260, 320, "quarry"),
+                  (180, -110, "gully"), (-110, -60, "meadow"), (170, 160, "ridge")],
+        "features": [("mound", (-340, -360), 16.0, 140.0), ("lake", (-340, 300), 34.0),
+                     ("mound", (270, 330), 8.0, 100.0), ("mound", (170, 170), 6.0, 90.0)],
     },
 }
 
@@ -82,10 +92,10 @@ class Shaper:
         self.lakes = []
         for f in world(spec)["features"]:
             if f[0] == "mound":
-                x, z = routes[f[1]][-1]
+                x, z = f[1] if isinstance(f[1], tuple) else routes[f[1]][-1]
                 self.items.append(("mound", x, z, f[2], f[3]))
             elif f[0] == "lake":
-                centre = lake_site(spec, routes, f[1], f[2])
+                centre = f[1] if isinstance(f[1], tuple) else lake_site(spec, routes, f[1], f[2])
                 self.lakes.append((centre[0], centre[1], f[2]))
                 self.items.append(("lake", centre[0], centre[1], f[2], f[2] + 30.0))
 
@@ -124,7 +134,7 @@ def seeds(spec, routes):
     """(x, z, kind, bonus) for every seed; the bonus (metres) lets starts and goals win over
     the stretches near them."""
     w = world(spec)
-    out = []
+    out = [(x, z, kind, 40.0) for x, z, kind in w.get("areas", [])]
     for n, (start, goal) in w["ends"].items():
         if n not in routes:
             continue
@@ -175,6 +185,9 @@ def paint(m, spec, routes, pads):
         if second:
             letter[(name, 1)] = chr(ord("a") + len(palette))
             palette.append(second)
+    # Snow from seven metres below the top of the tallest rise.
+    mounds = sorted((a, cx, cz) for kind, cx, cz, a, _ in m.shaper.items if kind == "mound")
+    snow = m.ground(mounds[-1][1], mounds[-1][2]) - 7.0 - t.origin[1] if mounds else 1e9
     regions = []
     for iz in range(t.depth):
         for ix in range(t.width):
@@ -184,8 +197,8 @@ def paint(m, spec, routes, pads):
             if KINDS[name][1]:
                 if name == "farm":  # fields in strips 36 m wide
                     alt = int(math.floor((x * 0.8 + z * 0.6) / 36.0)) % 2
-                elif name == "mountain":  # snow on the heights
-                    alt = 1 if t.grid[iz][ix] > 22.0 else 0
+                elif name == "mountain":  # snow on the top ten metres, frayed
+                    alt = 1 if t.grid[iz][ix] + 3.0 * d.value_noise(x * 0.08, z * 0.08, 433) > snow else 0
                 else:
                     alt = 1 if d.value_noise(x * 0.05, z * 0.05, 431) > 0.25 else 0
             regions.append(letter[(name, alt)])
@@ -250,9 +263,11 @@ def vegetation(m, spec, routes, pads, rng):
 
     out = []
     orchard, forest, reeds, rocks, walls = [], [], [], [], []
-    # Orchard: round trees in rows 9 m apart.
-    for iz in range(0, t.depth, 3):
-        for ix in range(0, t.width, 2):
+    # Orchard: round trees in rows 16 m apart, 12 m between trees. The counts below keep the
+    # trees and stones of a whole map near four hundred: each is a draw of its own, and a race
+    # frame affords about that many.
+    for iz in range(0, t.depth, 4):
+        for ix in range(0, t.width, 3):
             x, z = t.sample_position(ix, iz)
             if ORDER[grid[iz][ix]] != "orchard" or not clear((x, z), 9):
                 continue
@@ -273,7 +288,7 @@ def vegetation(m, spec, routes, pads, rng):
                             components=[{"type": "CapsuleCollider", "fields": {"center": [0, 0.5, 0], "radius": 0.08,
                                                                                 "height": 1}},
                                         d.mesh("tree", rng.choice(["#24472a", "#2c5430", "#1f3f26"]))]))
-        if len(forest) >= 420:
+        if len(forest) >= 150:
             break
     # Marsh: reeds in clumps, no collider (a vehicle drives through them).
     for _ in range(3000):
@@ -282,7 +297,7 @@ def vegetation(m, spec, routes, pads, rng):
             continue
         reeds.append(d.obj("Reeds%d" % len(reeds), [p[0], m.ground(*p) + 0.6, p[1]], scale=[1.6, 1.2, 1.6],
                            components=[d.mesh("cone", "#8a8a4a", shadows=False)]))
-        if len(reeds) >= 160:
+        if len(reeds) >= 30:
             break
     # Stones: scree in the quarry, boulders on the cliffs, the mountain and the gully.
     for _ in range(3000):
@@ -294,7 +309,7 @@ def vegetation(m, spec, routes, pads, rng):
         rocks.append(d.obj("Stone%d" % len(rocks), [p[0], m.ground(*p) + 0.2 * s, p[1]], [0, rng.uniform(0, 360), 0],
                            [s, s * 0.7, s * 1.1], components=[{"type": "SphereCollider", "fields": {"radius": 0.45}},
                                                               d.mesh("rock", "#9a9286", "rock")]))
-        if len(rocks) >= 140:
+        if len(rocks) >= 40:
             break
     # The canyon's walls: tall rocks either side of its stretch, left out where another route
     # passes.

@@ -43,6 +43,30 @@ INSTANTIATE_TEST_SUITE_P(
                               R"({"Version":4294967296,"AppsList-Android":[]})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Downloaded text that would make the parser build far more than a descriptor holds is
+// refused as it is read: many keys (once quadratic: minutes of a frozen menu), long texts,
+// long lists, deep nesting.
+TEST(Descriptor, DocumentsPastADescriptorsBoundsAreRefused) {
+    std::string manyKeys = R"({"AppsList-Android":[],)";
+    for (int i = 0; i < 100000; ++i)
+        manyKeys += "\"k" + std::to_string(i) + "\":0,";
+    manyKeys += R"("Version":1})";
+    const std::string longText =
+        R"({"AppsList-Android":[{"AppTitle":")" + std::string(9000, 'x') + R"("}]})";
+    std::string manyApps = R"({"AppsList-Android":[)";
+    for (int i = 0; i < 2000; ++i)
+        manyApps += "{},";
+    manyApps += "{}]}";
+    const std::string deep =
+        R"({"AppsList-Android":[],"x":)" + std::string(20, '[') + std::string(20, ']') + "}";
+    for (const std::string& text : {manyKeys, longText, manyApps, deep}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        LogCapture logs;
+        EXPECT_FALSE(SelfCrossPromotionHandler::parseResponse(text).has_value());
+        EXPECT_TRUE(logs.contains(LogLevel::Error, "SelfCrossPromo: Json parse error"));
+    }
+}
+
 TEST(Descriptor, AValidDocumentGivesTheAppsInOrderAndIgnoresOtherKeys) {
     LogCapture logs;
     auto d = SelfCrossPromotionHandler::parseResponse(

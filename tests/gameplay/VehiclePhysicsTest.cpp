@@ -94,12 +94,12 @@ TEST_F(VehiclePhysicsTest, TheCameraFlightEasesOutAndEndsOnTheViewpoint) {
     EXPECT_LT(platform::distance(camera->transform().position(), destination), early * 0.2f);
     // Where t passes 1 (5 s of flight, longer than the 2 s before "Game Over") it stays put on
     // the viewpoint.
-    // Both looks stay inside the 2 s before "Game Over" replaces the scene and its camera.
-    car().getComponent<VehiclePhysics>()->t = 0.99f;
-    seconds(0.1);
+    car().getComponent<VehiclePhysics>()->t = 0.995f;
+    frames(3);  // t += 1/300 a frame; the result screen is still 0.25 s away
+    ASSERT_EQ(engine->activeSceneName(), "Carrier Mode");
     EXPECT_GE(get("VehiclePhysics.t").asDouble(), 1.0);
     EXPECT_EQ(camera->transform().position(), destination);
-    seconds(0.1);
+    frames(3);
     EXPECT_EQ(camera->transform().position(), destination);
 }
 

@@ -19,9 +19,9 @@ struct JsonValue::Node {
     int64_t integer = 0;
     double number = 0;
     std::string text;
-    std::vector<Node> children;       // array elements, object member values
-    std::vector<std::string> keys;    // object member names, parallel to children
-    std::vector<uint32_t> byKey;      // objects past SmallObject members: indices sorted by key
+    std::vector<Node> children;     // array elements, object member values
+    std::vector<std::string> keys;  // object member names, parallel to children
+    std::vector<uint32_t> byKey;    // objects past SmallObject members: indices sorted by key
 };
 
 namespace {
@@ -31,6 +31,40 @@ using Kind = Node::Kind;
 
 // Up to this many members a key is found by a scan, which is faster than an index.
 constexpr size_t SmallObject = 8;
+
+// The length of the well-formed UTF-8 sequence starting at text[pos] (a byte of 0x80 or more):
+// 2 to 4, or 0 when it is not one (a stray continuation byte, an overlong form, a surrogate,
+// past U+10FFFF, or cut short).
+size_t utf8SequenceLength(std::string_view text, size_t pos) {
+    const auto byte = [&](size_t i) { return uint8_t(text[pos + i]); };
+    const uint8_t lead = byte(0);
+    size_t length;
+    uint32_t cp;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        cp = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        cp = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (pos + length > text.size()) {
+        return 0;
+    }
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) {
+            return 0;
+        }
+        cp = (cp << 6) | (byte(i) & 0x3F);
+    }
+    const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+    const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
+    return overlong || surrogate || cp > 0x10FFFF ? 0 : length;
+}
 
 // The index of `key` in an object, or npos.
 size_t findMember(const Node& object, std::string_view key) {
@@ -121,7 +155,8 @@ public:
         }
         skipSpace();
         if (pos_ != text_.size()) {
-            return fail(text_[pos_] == '\0' ? "a NUL byte" : "text after the end of the JSON value");
+            return fail(text_[pos_] == '\0' ? "a NUL byte"
+                                            : "text after the end of the JSON value");
         }
         return true;
     }
@@ -402,38 +437,6 @@ private:
         return true;
     }
 
-    // The length of the UTF-8 sequence at pos_ (a lead byte of 0x80 or more), 0 when invalid.
-    size_t utf8Length() const {
-        const auto byte = [&](size_t i) { return uint8_t(text_[pos_ + i]); };
-        const uint8_t lead = byte(0);
-        size_t length;
-        uint32_t cp;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            cp = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            cp = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            cp = lead & 0x07;
-        } else {
-            return 0;
-        }
-        if (pos_ + length > text_.size()) {
-            return 0;
-        }
-        for (size_t i = 1; i < length; ++i) {
-            if ((byte(i) & 0xC0) != 0x80) {
-                return 0;
-            }
-            cp = (cp << 6) | (byte(i) & 0x3F);
-        }
-        const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-        const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
-        return overlong || surrogate || cp > 0x10FFFF ? 0 : length;
-    }
-
     bool string(std::string& out) {
         ++pos_;  // the opening quote
         for (;;) {
@@ -466,7 +469,7 @@ private:
             } else if (c < 0x20) {
                 return fail(c == 0 ? "a NUL byte" : "a control character in a string");
             } else {
-                const size_t length = utf8Length();
+                const size_t length = utf8SequenceLength(text_, pos_);
                 if (length == 0) {
                     return fail("a string that is not UTF-8");
                 }
@@ -493,7 +496,7 @@ private:
         } else {
             pos_ = start;
             return fail(at(pos_) == '\0' && pos_ < text_.size() ? "a NUL byte"
-                                                                 : "expected a value");
+                                                                : "expected a value");
         }
         bool integral = true;
         if (at(pos_) == '.') {
@@ -564,26 +567,7 @@ void appendQuoted(std::string& out, std::string_view text) {
         const uint8_t c = uint8_t(text[i]);
         if (c >= 0x80) {
             // Copy a whole valid sequence, else one U+FFFD for the bad byte.
-            size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                                                     : c >= 0xF0 && c <= 0xF4   ? 4
-                                                                                : 0;
-            uint32_t cp = length == 2 ? c & 0x1F : length == 3 ? c & 0x0F : c & 0x07;
-            if (length && i + length <= text.size()) {
-                for (size_t k = 1; k < length && length; ++k) {
-                    const uint8_t t = uint8_t(text[i + k]);
-                    if ((t & 0xC0) != 0x80) {
-                        length = 0;
-                    } else {
-                        cp = (cp << 6) | (t & 0x3F);
-                    }
-                }
-                if ((length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000) ||
-                    (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-                    length = 0;
-                }
-            } else {
-                length = 0;
-            }
+            const size_t length = utf8SequenceLength(text, i);
             if (length) {
                 out.append(text.data() + i, length);
                 i += length;

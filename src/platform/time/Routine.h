@@ -13,6 +13,7 @@
 
 #include <any>
 #include <coroutine>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -99,7 +100,9 @@ public:
             return {};
         }
         void return_void() {}
-        void unhandled_exception();
+        // Kept, and thrown again out of step(), so that the scheduler can name the component.
+        void unhandled_exception() { error = std::current_exception(); }
+        std::exception_ptr error;
     };
 
     Routine() = default;
@@ -115,7 +118,8 @@ public:
 
     bool valid() const { return bool(h_); }
     bool finished() const { return !h_ || h_.done(); }
-    // Runs the routine to its next yield; false once it has finished.
+    // Runs the routine to its next yield; false once it has finished. An exception out of the
+    // routine's body ends it and is thrown on from here.
     bool step();
     // What the last step yielded.
     const Yielded& current() const { return h_.promise().current; }

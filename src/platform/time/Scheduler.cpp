@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/time/Time.h"
 
@@ -32,11 +34,9 @@ bool Routine::step() {
     if (!h_ || h_.done())
         return false;
     h_.resume();
+    if (std::exception_ptr error = std::exchange(h_.promise().error, nullptr))
+        std::rethrow_exception(error);
     return !h_.done();
-}
-
-void Routine::promise_type::unhandled_exception() {
-    log::error("routine: an exception escaped a routine; the routine stops");
 }
 
 bool RoutineHandle::running() const {
@@ -61,7 +61,15 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine) {
 }
 
 void Scheduler::advance(RoutineState& s) {
-    if (!s.routine.step()) {
+    bool running = false;
+    Component* owner = s.owner.get();
+    if (owner && owner->gameObject().engine()) {
+        owner->gameObject().engine()->guarded(*owner, "a routine",
+                                              [&] { running = s.routine.step(); });
+    } else {
+        running = s.routine.step();
+    }
+    if (!running) {
         s.finished = true;
         return;
     }

@@ -79,7 +79,19 @@ struct VehicleController::Sim {
 
 VehicleController::VehicleController() : sim_(std::make_unique<Sim>()) {}
 
+namespace {
+std::vector<VehicleController*>& enabledList() {
+    static std::vector<VehicleController*> list;
+    return list;
+}
+}  // namespace
+
+const std::vector<VehicleController*>& VehicleController::enabledControllers() {
+    return enabledList();
+}
+
 VehicleController::~VehicleController() {
+    std::erase(enabledList(), this);
     if (world_)
         world_->removeStepCallback(callbackId_);
 }
@@ -160,6 +172,7 @@ Quat VehicleController::wheelWorldRotation(int wheel) const {
 }
 
 void VehicleController::onEnable() {
+    enabledList().push_back(this);
     for (int i = 0; i < WheelCount; ++i)
         suspensionLength_[i] = suspensionRestLength;
     written_[0] = throttleInput, written_[1] = brakeInput, written_[2] = steerInput,
@@ -170,6 +183,7 @@ void VehicleController::onEnable() {
 }
 
 void VehicleController::onDisable() {
+    std::erase(enabledList(), this);
     if (world_)
         world_->removeStepCallback(callbackId_);
     world_ = nullptr;

@@ -162,6 +162,10 @@ public:
     // A wheel's suspension top in the object's frame.
     Vec3 suspensionTop(int wheel) const;
 
+    // Every enabled controller of every engine, in the order they were enabled: a list kept up
+    // to date, so that a per-frame reader (the engine sound) need not walk the scene.
+    static const std::vector<VehicleController*>& enabledControllers();
+
     void visit(Visitor& v) override;
     void onEnable() override;
     void onDisable() override;

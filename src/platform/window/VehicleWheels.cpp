@@ -30,7 +30,12 @@ std::optional<ControllerWheels> controllerWheels(const GameObject& object) {
 }
 
 VehicleSoundState playerVehicleSound(Engine& engine) {
-    VehicleController* c = engine.findObjectOfType<VehicleController>();
+    VehicleController* c = nullptr;
+    for (VehicleController* e : VehicleController::enabledControllers())
+        if (&e->engine() == &engine && e->isActiveAndEnabled()) {
+            c = e;
+            break;
+        }
     VehicleSoundState s;
     if (!c)
         return s;

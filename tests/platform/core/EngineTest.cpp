@@ -87,6 +87,7 @@ public:
     void onEnable() override { maybeThrow("onEnable"); }
     void onStart() override {
         invokeRepeating("Tick", 0, 0.01f);
+        startRoutine(waitThenThrow());
         maybeThrow("onStart");
     }
     void onUpdate() override {
@@ -108,6 +109,10 @@ public:
     }
 
 private:
+    Routine waitThenThrow() {
+        co_yield wait::frame();
+        maybeThrow("a routine");
+    }
     void maybeThrow(const std::string& hook) {
         if (hook == throwIn)
             throw std::runtime_error("broken in " + hook);
@@ -219,8 +224,8 @@ TEST_F(EngineTest, ScaledWaitsStandStillAtScaleZeroWhileRealWaitsRunOn) {
 }
 
 TEST_F(EngineTest, AnExceptionFromAHookIsLoggedWithThePathAndDisablesOnlyThatComponent) {
-    for (const char* hook :
-         {"onCreate", "onEnable", "onStart", "onUpdate", "onFixedUpdate", "operation 'Tick'"}) {
+    for (const char* hook : {"onCreate", "onEnable", "onStart", "onUpdate", "onFixedUpdate",
+                             "operation 'Tick'", "a routine"}) {
         SCOPED_TRACE(hook);
         auto engine = makeEngine({{"S", std::string(R"({"name":"S","objects":[{"name":"Root",
             "children":[{"name":"Bad","components":[{"type":"Thrower","fields":{"throwIn":")") +
@@ -236,17 +241,17 @@ TEST_F(EngineTest, AnExceptionFromAHookIsLoggedWithThePathAndDisablesOnlyThatCom
             LogLevel::Error, std::string("engine: Thrower on /Root/Bad: ") + hook +
                                  " threw (broken in " + hook + "); the component is disabled"));
         EXPECT_FALSE(bad->enabled());
-        EXPECT_LE(bad->updates, 1);
-        EXPECT_LE(bad->invokes, 1);
+        EXPECT_LE(bad->updates, 2);  // the routine throws in the second frame
+        EXPECT_LE(bad->invokes, 2);
         EXPECT_EQ(good->updates, 30);
         EXPECT_EQ(good->invokes, 30);
     }
     {
+        LogCapture capture;  // outlives the engine: its end destroys the second copy
         auto engine = makeEngine(
             {{"S",
               R"({"name":"S","objects":[{"name":"A","components":[{"type":"Thrower","fields":{"throwIn":"onDestroy"}}]}]})"}});
         ASSERT_TRUE(engine->loadSceneNow("S"));
-        LogCapture capture;
         engine->findByPath("A")->getComponent<Thrower>()->callOperation("Fail");
         EXPECT_TRUE(capture.contains(LogLevel::Error,
                                      "engine: Thrower on /A: operation 'Fail' threw "

@@ -45,6 +45,12 @@ void writeFile(const fs::path& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// "[path]", as log lines name files. Appended: g++ 12 at -O3 warns falsely (-Wrestrict) on
+// "[" + string.
+std::string bracketed(const fs::path& path) {
+    return std::string("[").append(path.string()).append("]");
+}
+
 // Runs `body` in a child process and returns its wait status. The child never returns into the
 // test runner.
 int inChild(const std::function<int()>& body) {
@@ -348,8 +354,8 @@ TEST_P(DamagedDatabase, IsMovedAsideWithBothPathsLoggedAndTheStoreStartsEmpty) {
         const std::vector<fs::path> moved = movedAside();
         ASSERT_EQ(moved.size(), 1u);
         EXPECT_EQ(readFile(moved[0]), original) << "the moved file must keep every byte";
-        EXPECT_TRUE(capture.contains(LogLevel::Error, "[" + databasePath().string() + "]"));
-        EXPECT_TRUE(capture.contains(LogLevel::Error, "[" + moved[0].string() + "]"));
+        EXPECT_TRUE(capture.contains(LogLevel::Error, bracketed(databasePath())));
+        EXPECT_TRUE(capture.contains(LogLevel::Error, bracketed(moved[0])));
         ASSERT_FALSE(capture.lines().empty());
         EXPECT_TRUE(capture.lines()[0].text.starts_with("prefs: ")) << capture.lines()[0].text;
 

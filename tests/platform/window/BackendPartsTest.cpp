@@ -9,8 +9,10 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Terrain.h"
 #include "platform/render/GroundPaint.h"
+#include "platform/vehicle/VehicleController.h"
 #include "platform/window/AudioMixer.h"
 #include "platform/window/Font.h"
 #include "platform/window/MeshData.h"
@@ -18,6 +20,7 @@
 #include "platform/window/SoundSynth.h"
 #include "platform/window/TerrainMesh.h"
 #include "platform/window/VehicleModel.h"
+#include "platform/window/VehicleWheels.h"
 #include "support/TestEngine.h"
 
 namespace mudlark::platform::window {
@@ -243,6 +246,35 @@ TEST(Meshes, CoarseMeshesFillTheFineOnesBoxInFewerTriangles) {
         }
     }
     expectOutwardFacing(shapes::roundedBox({2, 1, 4}, 0.2f, {}, 1), {0, 0, 0});
+}
+
+// The engine sound reads the driven vehicle from a list of enabled controllers instead of
+// walking the scene: it must follow enabling, disabling, deactivation and destruction, and never
+// hear another engine's vehicle.
+TEST(VehicleSound, FollowsTheEnabledControllerOfItsOwnEngine) {
+    LogCapture quiet;
+    Engine engine, other;
+    auto add = [](Engine& e, const char* name, float throttle) {
+        GameObject* o = e.createObject(name);
+        auto* c = o->addComponent<VehicleController>();
+        c->throttleInput = throttle;
+        return c;
+    };
+    add(other, "Elsewhere", 0.9f);
+    EXPECT_FALSE(playerVehicleSound(engine).present);
+    VehicleController* a = add(engine, "A", 0.25f);
+    VehicleController* b = add(engine, "B", 0.75f);
+    EXPECT_FLOAT_EQ(playerVehicleSound(engine).throttle, 0.25f);
+    a->setEnabled(false);
+    EXPECT_FLOAT_EQ(playerVehicleSound(engine).throttle, 0.75f);
+    b->gameObject().setActive(false);
+    EXPECT_FALSE(playerVehicleSound(engine).present);
+    a->setEnabled(true);
+    EXPECT_FLOAT_EQ(playerVehicleSound(engine).throttle, 0.25f);
+    engine.destroy(a->gameObject());
+    engine.frame(1.0 / 60);
+    EXPECT_FALSE(playerVehicleSound(engine).present);
+    EXPECT_FLOAT_EQ(playerVehicleSound(other).throttle, 0.9f);
 }
 
 TEST(TerrainSurface, FollowsTheHeightFieldAndCoversItInChunks) {

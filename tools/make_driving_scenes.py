@@ -647,8 +647,11 @@ def build_level(m, level, spec):
 
     start_obj = obj("S%d" % level, [start[0], start_y + 1.0, start[1]], [0, yaw_towards(start, route[1]), 0])
 
-    view = [spot[0], spot[1] + 11.0, spot[2]]
-    back = rotate_yaw([0, 0, -18.0], approach)
+    # The camera flies there keeping the rotation it arrives with (the chase view's, some 16
+    # degrees down, looking along the approach), so it stands on that line through the spot:
+    # the spot and the car parked on it come to the middle of the picture.
+    view = [spot[0], spot[1] + 6.5, spot[2]]
+    back = rotate_yaw([0, 0, -22.0], approach)
     view = [view[0] + back[0], view[1], view[2] + back[2]]
     children = [obj("CameraView", local(view, spot))]
 

@@ -6,6 +6,7 @@
 #include "gameplay/GameOver.h"
 #include "gameplay/RaceFixture.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/UiSystem.h"
 
@@ -104,6 +105,20 @@ TEST_F(GameOverTest, RateUsIsOfferedThreeSecondsOfRealTimeAfterACompletion) {
     open("Crash", 0, 0, 2, 3);
     seconds(4.0);
     EXPECT_FALSE(shown("Canvas/RateUs"));
+}
+
+TEST_F(GameOverTest, TheBackKeyAnswersRateUsLaterAndLeavesTheScreenAsItWas) {
+    open("LevelComplete", 150, 100, 2, 3);
+    seconds(3.1);
+    ASSERT_TRUE(shown("Canvas/RateUs"));
+    engine->input().queueKeyDown(platform::Key::Back);
+    frames(1);
+    engine->input().queueKeyUp(platform::Key::Back);
+    frames(1);
+    EXPECT_FALSE(shown("Canvas/RateUs"));
+    EXPECT_TRUE(urls.empty());
+    EXPECT_EQ(engine->activeSceneName(), "Game Over");
+    EXPECT_FALSE(shown("Canvas/Loading"));
 }
 
 // The credit saturates at the ends of the 32-bit range instead of wrapping (a wrap would be a

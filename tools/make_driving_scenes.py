@@ -311,7 +311,8 @@ def hud_canvas():
                    leads=True),
         ])])
     lesson = obj("TutorialObj", components=[rect(stretch=True)], children=[
-        label("Welcome", "Learn the controls", 48, "#f2d23c", pos=(0, 130), box=(1200, 90)),
+        # Below the vehicle: the guide's distance under the arrow up top stays in sight.
+        label("Welcome", "Learn the controls", 48, "#f2d23c", pos=(0, -380), box=(1200, 90)),
         # Each bubble sits beside the control it points at, never over it nor over the title.
         indicator("RaceIndicator", "Hold {throttle} to drive, {brake} to stop. Enter: next",
                   "Hold GAS to drive, BRAKE to stop. Tap here", (467, -85), "hideRaceIndicator",

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/net/UrlEncode.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -108,6 +109,11 @@ void GameOver::RateUsNow() {
 
 void GameOver::RateLater() {
     setActive(RateUs, false);
+}
+
+void GameOver::onUpdate() {
+    if (RateUs && RateUs->activeSelf() && engine().input().backKeyDown())
+        RateLater();
 }
 
 void GameOver::visit(platform::Visitor& v) {

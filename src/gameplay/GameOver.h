@@ -2,7 +2,7 @@
 // credits its earning to the cash, unlocks the next level after a first completion of the
 // frontier level, offers rate-us 3 s (real time) after a completion, and sends the player to
 // the next level, the same level again or the main menu, each through an ad placement and the
-// loader.
+// loader. The back key closes the rate-us prompt as Later does.
 //
 // Crediting happens every time the screen opens; the race controller opens it once per race.
 #pragma once
@@ -42,6 +42,8 @@ public:
     static std::string storePage(const platform::AppServices& app);
 
     void onStart() override;
+    // The back key answers an open rate-us prompt with Later.
+    void onUpdate() override;
     void visit(platform::Visitor& v) override;
 
 private:

@@ -265,6 +265,27 @@ TEST_F(DrivingScenesTest, TheDrivingControlsAnswerTheirKeysAndTheBannersWaitOffS
     }
 }
 
+TEST_F(DrivingScenesTest, TheLessonsTitleLeavesTheGuidesDistanceInSight) {
+    // Both stay up through the whole first-run lesson: a title over the distance hides it.
+    for (const SceneCase& scene : Scenes) {
+        SCOPED_TRACE(scene.name);
+        load(scene.name, scene.played.front());
+        engine->prefs().setInt("Tutorial", 0);
+        ASSERT_TRUE(engine->loadSceneNow(scene.name));
+        runSeconds(*engine, 2.1);
+        GameObject* title = find("Canvas/TutorialObj/Welcome");
+        GameObject* distance = find("Canvas/GuideDistance");
+        ASSERT_TRUE(title->activeInHierarchy());
+        ASSERT_TRUE(distance->activeInHierarchy());
+        const auto a = platform::canvasRectOf(*title), b = platform::canvasRectOf(*distance);
+        const bool apart = a.max().x <= b.min.x || b.max().x <= a.min.x || a.max().y <= b.min.y ||
+                           b.max().y <= a.min.y;
+        EXPECT_TRUE(apart) << "title " << a.min.x << "," << a.min.y << " " << a.size.x << "x"
+                           << a.size.y << "; distance " << b.min.x << "," << b.min.y << " "
+                           << b.size.x << "x" << b.size.y;
+    }
+}
+
 TEST_F(DrivingScenesTest, LevelEightFollowsTheChosenVehicleWithTheSecondPackagesCamera) {
     load("Level 8", 8, 3);
     runFrames(*engine, 1);

@@ -5,8 +5,12 @@
 #include "app/RefPath.h"
 #include "gameplay/GameOver.h"
 #include "gameplay/RaceFixture.h"
+#include "gameplay/ShippedSceneFixture.h"
 #include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiSystem.h"
 
 namespace mudlark::testing {
@@ -104,6 +108,40 @@ TEST_F(GameOverTest, RateUsIsOfferedThreeSecondsOfRealTimeAfterACompletion) {
     open("Crash", 0, 0, 2, 3);
     seconds(4.0);
     EXPECT_FALSE(shown("Canvas/RateUs"));
+}
+
+TEST_F(GameOverTest, TheBackKeyAnswersRateUsLaterAndLeavesTheScreenAsItWas) {
+    open("LevelComplete", 150, 100, 2, 3);
+    seconds(3.1);
+    ASSERT_TRUE(shown("Canvas/RateUs"));
+    engine->input().queueKeyDown(platform::Key::Back);
+    frames(1);
+    engine->input().queueKeyUp(platform::Key::Back);
+    frames(1);
+    EXPECT_FALSE(shown("Canvas/RateUs"));
+    EXPECT_TRUE(urls.empty());
+    EXPECT_EQ(engine->activeSceneName(), "Game Over");
+    EXPECT_FALSE(shown("Canvas/Loading"));
+}
+
+using ShippedGameOverTest = ShippedSceneTest;
+
+TEST_F(ShippedGameOverTest, ACompletionOpensOnNextThoughTheScreenWasDrawnBeforeItsFirstFrame) {
+    engine->prefs().setString("GameOver", "LevelComplete");
+    engine->prefs().setInt("UnlockedLevel", 3);
+    engine->prefs().setInt("Level", 2);
+    ASSERT_TRUE(engine->loadSceneNow("Game Over"));
+    auto* focus = engine->service<platform::UiFocus>();
+    ASSERT_NE(focus, nullptr);
+    focus->focused();  // a window draws the new screen, with its focus frame, before Next shows
+    runFrames(*engine, 1);
+    ASSERT_TRUE(engine->findByPath("Canvas/Next")->activeSelf());
+    ASSERT_NE(focus->focused(), nullptr);
+    EXPECT_EQ(focus->focused()->gameObject().name(), "Next");
+    // A choice of the player's own stays put.
+    ASSERT_TRUE(focus->move(platform::UiFocus::Direction::Left));
+    runFrames(*engine, 1);
+    EXPECT_EQ(focus->focused()->gameObject().name(), "Home");
 }
 
 // The credit saturates at the ends of the 32-bit range instead of wrapping (a wrap would be a

@@ -108,8 +108,10 @@ Button* UiFocus::focused() {
         if (b->defaultButton)
             topDefault = b;
     }
-    if (!stillThere)
+    if (!stillThere || (!movedByPlayer_ && topDefault && current != topDefault)) {
         focus_ = topDefault ? topDefault : reach.empty() ? nullptr : reach.front();
+        movedByPlayer_ = false;
+    }
     return focus_.get();
 }
 
@@ -147,6 +149,7 @@ bool UiFocus::move(Direction direction) {
     if (!best)
         return false;
     focus_ = best;
+    movedByPlayer_ = true;
     return true;
 }
 

@@ -8,7 +8,9 @@
 //
 // The focus stays on its button while that one is in reach; when it is not (a screen or dialog
 // opened over it, or the scene changed) it goes to the topmost button in reach marked
-// `defaultButton` (the one that leads on), else to the first one. The arrows and the pad's d-pad or
+// `defaultButton` (the one that leads on), else to the first one. Until the player moves it, a
+// focus put there that way follows the default when one comes into reach later (a screen that
+// shows its lead button on its first frame, after a draw). The arrows and the pad's d-pad or
 // stick move it to the nearest button in that direction; Enter (the pad's A) clicks it. The focus
 // is worked out when asked (a key, a draw, a script's `expect focus`), never walked per frame.
 #pragma once
@@ -44,6 +46,7 @@ private:
     Engine& engine_;
     UiSystem& ui_;
     Ref<Button> focus_;
+    bool movedByPlayer_ = false;  // the focus was moved, not put on its screen's default
 };
 
 }  // namespace mudlark::platform

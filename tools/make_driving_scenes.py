@@ -311,8 +311,9 @@ def hud_canvas():
                    leads=True),
         ])])
     lesson = obj("TutorialObj", components=[rect(stretch=True)], children=[
-        # Below the vehicle: the guide's distance under the arrow up top stays in sight.
-        label("Welcome", "Learn the controls", 48, "#f2d23c", pos=(0, -380), box=(1200, 90)),
+        # On the left between the steering and clock bubbles: clear of the guide's distance under
+        # the arrow and of the pause menu, which can open over the lesson.
+        label("Welcome", "Learn the controls", 40, "#f2d23c", pos=(-560, 105), box=(500, 80)),
         # Each bubble sits beside the control it points at, never over it nor over the title.
         indicator("RaceIndicator", "Hold {throttle} to drive, {brake} to stop. Enter: next",
                   "Hold GAS to drive, BRAKE to stop. Tap here", (467, -85), "hideRaceIndicator",

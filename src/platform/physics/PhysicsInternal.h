@@ -9,6 +9,7 @@
 // where a sign matters is documented where it is chosen (the vehicle's wheel axle).
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -150,10 +151,13 @@ struct ContactPair {
 
 // Bullet's world with the per-step walks over every collision object narrowed to the bodies:
 // static colliders sleep, never move by themselves and get their bounds when they are moved
-// (updateSingleAabb), and are never kinematic, so a step need not visit them.
+// (updateSingleAabb), are never kinematic and never join a simulation island, so a step need not
+// visit them. Only rigid bodies are ever non-static here (triggers and static colliders are plain
+// static collision objects).
 class EngineDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    EngineDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                        btConstraintSolver* solver, btCollisionConfiguration* config);
     void updateAabbs() override {
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
             if (m_nonStaticRigidBodies[i]->isActive())

@@ -102,7 +102,69 @@ void gatherColliders(const GameObject& o, bool isRoot, std::vector<Collider*>& o
         gatherColliders(*ch, false, out);
 }
 
+// Bullet's island bookkeeping over the bodies alone. Bullet numbers the non-static objects in the
+// order of the world's object array and points each union-find element back at its array index;
+// walking the bodies in that same order gives the same islands, the same solver order and so the
+// same simulation, without a visit to every static collider each step. Static objects keep the
+// island tag -1 they are made with.
+class BodyIslands : public btSimulationIslandManager {
+public:
+    explicit BodyIslands(const btAlignedObjectArray<btRigidBody*>& bodies) : bodies_(bodies) {}
+
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        order_.clear();
+        for (int i = 0; i < bodies_.size(); ++i)
+            order_.push_back(bodies_[i]);
+        std::sort(order_.begin(), order_.end(), [](btCollisionObject* a, btCollisionObject* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
+        int index = 0;
+        for (btCollisionObject* o : order_) {
+            if (!o->isStaticOrKinematicObject())
+                o->setIslandTag(index++);
+            o->setCompanionId(-1);
+            o->setHitFraction(1);
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, world);
+    }
+
+    void storeIslandActivationState(btCollisionWorld*) override {
+        int index = 0;
+        for (btCollisionObject* o : order_) {
+            if (!o->isStaticOrKinematicObject()) {
+                o->setIslandTag(getUnionFind().find(index));
+                getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+                o->setCompanionId(-1);
+                ++index;
+            } else {
+                o->setIslandTag(-1);
+                o->setCompanionId(-2);
+            }
+        }
+    }
+
+private:
+    const btAlignedObjectArray<btRigidBody*>& bodies_;
+    std::vector<btCollisionObject*> order_;  // the bodies by world array index, this step
+};
+
 }  // namespace
+
+EngineDynamicsWorld::EngineDynamicsWorld(btDispatcher* dispatcher,
+                                         btBroadphaseInterface* broadphase,
+                                         btConstraintSolver* solver,
+                                         btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    if (m_ownsIslandManager) {
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+    }
+    // Freed by Bullet's destructor as its own manager would be (destructor, then btAlignedFree).
+    void* memory = btAlignedAlloc(sizeof(BodyIslands), 16);
+    m_islandManager = new (memory) BodyIslands(m_nonStaticRigidBodies);
+    m_ownsIslandManager = true;
+}
 
 Pose worldPose(const GameObject& object) {
     const Transform& t = object.transform();

@@ -755,6 +755,8 @@ def build_level(m, level, spec):
     for i in range(1, n):
         t = i / n
         x, z = polyline_point(route, t)
+        if m.on_deck(x, z):
+            continue  # beside a deck is the river; its rails mark the way
         side = rotate_yaw([5.5, 0, 0], heading_at(route, t))
         mx, mz = x + side[0], z + side[2]
         markers.append(obj("Marker%d" % i, local([mx, m.ground(mx, mz) + 0.6, mz], spot), scale=[0.5, 1.2, 0.5],

@@ -239,6 +239,12 @@ TEST_F(DrivingScenesTest, LevelElevensRouteCrossesTheRiverOnABridgeDeck) {
         }
     }
     EXPECT_GT(overRiver, 20.f) << "metres of the route over the river";
+    // The rails mark the way over the bridge; no cone of the route's markers stands drowned
+    // beside it.
+    GameObject* markers = spot.findChild("Markers");
+    ASSERT_NE(markers, nullptr);
+    for (auto& marker : markers->children())
+        EXPECT_GT(marker->transform().position().y, WaterSurface) << marker->name();
 }
 
 TEST_F(DrivingScenesTest, TheFourVehiclesWaitInactiveAndKinematicWithTheRaceHandlers) {

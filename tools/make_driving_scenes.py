@@ -475,6 +475,9 @@ class Map:
     FORD_HALF = 14.0  # half the length of a ford's flat floor, across the river
     FORD_WIDTH = 11.0  # half its width, along the river
     RAMP = 0.12       # grade of the ramps that lead down to a ford
+    DECK = 0.9        # a bridge deck's top: clear of the water, level with its abutments
+    DECK_HALF = 3.5   # half a deck's width, inside its rails
+    ABUTMENT = 4.0    # how far a deck rests on the bank at each end
 
     def __init__(self, spec):
         self.spec = spec
@@ -483,12 +486,8 @@ class Map:
         n = int(2 * half / cell) + 1
         self.terrain = Terrain((-half, 0.0, -half), n, cell)
         self.river = spec["river"]
-        self.fords = []
-        for z in spec["fords"]:
-            x = river_x(self.river, z)
-            reach = [r for r in zip(self.river, self.river[1:]) if r[0][1] <= z <= r[1][1]][0]
-            along = yaw_towards(*reach)
-            self.fords.append((x, z, along))
+        self.fords = [self.crossing_at(z) for z in spec["fords"]]
+        self.bridges = [self.crossing_at(z) for z in spec.get("bridges", [])]
         g = self.terrain.grid
         self.shaper = world_regions.Shaper(spec)
         for iz in range(n):
@@ -499,6 +498,12 @@ class Map:
                 h = self.shaper.height(x, z, h)
                 g[iz][ix] = self.valley(h, polyline_distance((x, z), self.river))
 
+    def crossing_at(self, z):
+        """Where the river's line meets the line z, and the river's heading there."""
+        x = river_x(self.river, z)
+        reach = [r for r in zip(self.river, self.river[1:]) if r[0][1] <= z <= r[1][1]][0]
+        return (x, z, yaw_towards(*reach))
+
     def valley(self, natural, d):
         if d >= self.VALLEY:
             return natural
@@ -507,35 +512,93 @@ class Map:
 
     def cut_fords(self):
         self.ramp_ends = [self.cut_ford(*ford) for ford in self.fords]
+        self.decks = [self.cut_bridge(*bridge) for bridge in self.bridges]
 
-    def ramp_profile(self, x, z, along):
-        """Where the ford's floor meets the bank on each side of the river (s_w), and where the
-        ramp up from there meets the ground for good (s_end), in metres across the river."""
+    def bank_profile(self, x, z, along, floor, start):
+        """Per side of the river: where the bank first reaches `floor` (s_w), and where a ramp
+        rising from there at the ramp grade meets the ground (s_end), in metres across."""
         across = math.radians(along + 90)
         ax, az = math.sin(across), math.cos(across)
         profile = {}
         for side in (-1, 1):
             line = lambda s: self.ground(x + side * s * ax, z + side * s * az)
-            s_w = next((s for s in range(int(self.FORD_HALF), 100) if line(s) >= self.FORD), 100)
+            s_w = next((s for s in range(int(start), 100) if line(s) >= floor), 100)
             s_end = next((s for s in range(s_w + 2, 110)
-                          if line(s) <= self.FORD + (s - s_w) * self.RAMP), 110)
+                          if line(s) <= floor + (s - s_w) * self.RAMP), 110)
             profile[side] = (float(s_w), float(s_end))
         return profile
+
+    def crossing_samples(self, x, z, along):
+        """The terrain samples round a river crossing at (x, z): each with its distance across
+        the river from the crossing's line (s), along the river from it (w), and its bank's side."""
+        across = math.radians(along + 90)
+        ax, az = math.sin(across), math.cos(across)
+        rx, rz = math.sin(math.radians(along)), math.cos(math.radians(along))
+        for ix, iz, _ in list(self.terrain.samples_near(x, z, 130)):
+            px, pz = self.terrain.sample_position(ix, iz)
+            signed = (px - x) * ax + (pz - z) * az
+            yield ix, iz, abs(signed), abs((px - x) * rx + (pz - z) * rz), 1 if signed >= 0 else -1
+
+    def cut_bridge(self, x, z, along):
+        """The banks at a bridge: each abutment levelled at the deck's height where the bank
+        reaches it, then a ramp no steeper than a ford's up to the ground. The river between
+        stays deep. Returns the deck's reach across the river on each side, in metres."""
+        profile = self.bank_profile(x, z, along, self.DECK, 8)
+        g = self.terrain.grid
+        for ix, iz, s, w, side in self.crossing_samples(x, z, along):
+            s_w, s_end = profile[side]
+            # Level a cell beyond the deck's end, so the deck meets level ground whatever the
+            # grid interpolates; the ramp starts there and meets the ground further out.
+            flat = s_w + self.ABUTMENT + 4.0
+            ramp_end = s_end + flat - s_w
+            if s < s_w - self.ABUTMENT or s > ramp_end + 6:
+                continue
+            h = g[iz][ix]
+            target = self.DECK if s <= flat else min(h, self.DECK + (s - flat) * self.RAMP)
+            k = (1.0 - smoothstep((w - 8.0) / 8.0)) * (1.0 - smoothstep((s - ramp_end) / 6.0))
+            g[iz][ix] = h + (target - h) * k
+        return {side: s_w + self.ABUTMENT for side, (s_w, _) in profile.items()}
+
+    def bridge_points(self, i, eastwards):
+        """Route points over bridge i: straight along its deck from beyond the top of one ramp to
+        beyond the other, west to east or east to west."""
+        x, z, along = self.bridges[i]
+        profile = self.bank_profile(x, z, along, self.DECK, 8)
+        d = rotate_yaw([0, 0, 1], along + 90)
+        ends = []
+        for side in (-1, 1):
+            for reach in (profile[side][1] + 30, profile[side][1] + 8):
+                ends.append((x + side * d[0] * reach, z + side * d[2] * reach))
+        ends = ends[:2] + ends[2:][::-1]
+        if (ends[-1][0] < ends[0][0]) == eastwards:
+            ends.reverse()
+        return ends
+
+    def on_deck(self, x, z):
+        """Whether (x, z) lies on a bridge's deck."""
+        for (bx, bz, along), reach in zip(self.bridges, getattr(self, "decks", [])):
+            v = rotate_yaw([x - bx, 0, z - bz], -(along + 90))
+            if abs(v[0]) <= self.DECK_HALF and -reach[-1] <= v[2] <= reach[1]:
+                return True
+        return False
+
+    def surface(self, x, z):
+        """The height a wheel rolls on at (x, z): a bridge's deck, or the ground."""
+        return max(self.ground(x, z), self.DECK) if self.on_deck(x, z) else self.ground(x, z)
+
+    def ramp_profile(self, x, z, along):
+        """Where the ford's floor meets the bank on each side of the river (s_w), and where the
+        ramp up from there meets the ground for good (s_end), in metres across the river."""
+        return self.bank_profile(x, z, along, self.FORD, self.FORD_HALF)
 
     def cut_ford(self, x, z, along):
         """A shallow, firm crossing with ramps down to it from both banks: the ground across the
         river is the ford's floor out to where the banks rise above it, then no steeper than a
         ramp until the ramp meets the ground."""
         profile = self.ramp_profile(x, z, along)
-        across = math.radians(along + 90)
-        ax, az = math.sin(across), math.cos(across)
-        rx, rz = math.sin(math.radians(along)), math.cos(math.radians(along))
         g = self.terrain.grid
-        for ix, iz, _ in list(self.terrain.samples_near(x, z, 130)):
-            px, pz = self.terrain.sample_position(ix, iz)
-            signed = (px - x) * ax + (pz - z) * az
-            s, w = abs(signed), abs((px - x) * rx + (pz - z) * rz)
-            s_w, s_end = profile[1 if signed >= 0 else -1]
+        for ix, iz, s, w, side in self.crossing_samples(x, z, along):
+            s_w, s_end = profile[side]
             if s > s_end + 6:
                 continue
             h = g[iz][ix]
@@ -612,10 +675,11 @@ MARKER_STEP = 70.0
 def check_route(m, level, route):
     for a, b in zip(route, route[1:]):
         hit = m.crosses_river(a, b)
-        if hit and min(math.dist(hit, f[:2]) for f in m.fords) > 12:
-            sys.exit("level %d: the route crosses the river at (%.0f, %.0f), away from a ford" % (level, *hit))
+        if hit and min(math.dist(hit, f[:2]) for f in m.fords + m.bridges) > 12:
+            sys.exit("level %d: the route crosses the river at (%.0f, %.0f), away from a ford or a bridge"
+                     % (level, *hit))
     for p in resample(route, 5.0):
-        near_ford = min(math.dist(p, f[:2]) for f in m.fords) < 60
+        near_ford = min(math.dist(p, f[:2]) for f in m.fords + m.bridges) < 60
         if not near_ford and polyline_distance(p, m.river) < 22:
             sys.exit("level %d: the route runs along the river at (%.0f, %.0f)" % (level, *p))
         if max(abs(p[0]), abs(p[1])) > m.spec["half"] - 20:
@@ -672,8 +736,7 @@ def build_level(m, level, spec):
 
     for i, f in enumerate(spec.get("checkpoints", [])):
         x, z = polyline_point(route, f)
-        y = m.ground(x, z)
-        children.append(obj("CheckPoint%d" % (i + 1), local([x, y + 1.5, z], spot), [0, heading_at(route, f), 0],
+        children.append(obj("CheckPoint%d" % (i + 1), local([x, m.surface(x, z) + 1.5, z], spot), [0, heading_at(route, f), 0],
                             tag="CheckPoint", components=[trigger([14, 5, 4])], children=[
                                 post("PostLeft", [-7, 0.5, 0], "#3c8cff"), post("PostRight", [7, 0.5, 0], "#3c8cff"),
                                 obj("Banner", [0, 2.2, 0], scale=[14, 0.4, 0.2],
@@ -682,7 +745,7 @@ def build_level(m, level, spec):
     # Nitro pick-ups on the track; the hurdles, jumps and props of the chapter plan.
     for i, f in enumerate(spec.get("nitro", NITRO_AT)):
         x, z = polyline_point(route, f)
-        children.append(obj("Nitro%d" % (i + 1), local([x, m.ground(x, z) + 1.2, z], spot), tag="nitro",
+        children.append(obj("Nitro%d" % (i + 1), local([x, m.surface(x, z) + 1.2, z], spot), tag="nitro",
                             components=[trigger([5, 3, 5])], children=[
                                 obj("Can", scale=[0.9, 1.4, 0.9], components=[mesh("cylinder", "#3c8cff", emissive=True)])]))
     children += world_routes.hurdles(m, level, spec, spot)
@@ -700,7 +763,7 @@ def build_level(m, level, spec):
 
     waypoints = []
     for i, (x, z) in enumerate(resample(route, WAYPOINT_STEP)[1:]):
-        waypoints.append(obj("W%d" % i, local([x, m.ground(x, z) + 0.5, z], spot)))
+        waypoints.append(obj("W%d" % i, local([x, m.surface(x, z) + 0.5, z], spot)))
     children.append(obj("Route", components=[{"type": "LevelRoute"}], children=waypoints))
 
     children.append(world_landmarks.landmark(m, level, spec["landmark"], spot))
@@ -751,7 +814,7 @@ def world_objects(m, routes, pads, rng):
             px, pz = x + off[0], z + off[2]
             water.append(post("FordMarker%d_%d" % (i, j), [px, max(m.ground(px, pz), m.WATER) + 1.0, pz],
                               "#ffffff", 2.0))
-    river = obj("River", children=fails + water)
+    river = obj("River", children=fails + water + [bridge(m, i) for i in range(len(m.bridges))])
 
     # A fence round the edge keeps vehicles on the map: tall walls that are not drawn, and a
     # rail that follows the ground.
@@ -808,6 +871,34 @@ def world_objects(m, routes, pads, rng):
                                      mesh("tree", rng.choice(["#2f5a2a", "#3a6b2e", "#2b4f2f"]))]))
     return [ground, river, *world_regions.lakes(m), obj("Fence", children=fence), obj("Rocks", children=rocks),
             obj("Trees", children=trees), *world_regions.vegetation(m, spec, routes, pads, rng)]
+
+
+def bridge(m, i):
+    """A plank deck across the river on piles, resting on both abutments, with railed sides a
+    vehicle cannot leave by. Its local z runs across the river."""
+    x, z, along = m.bridges[i]
+    reach = m.decks[i]
+    length = reach[-1] + reach[1]
+    d = rotate_yaw([0, 0, 1], along + 90)
+    mid = (reach[1] - reach[-1]) / 2
+    centre = [x + d[0] * mid, m.DECK, z + d[2] * mid]
+    wood = lambda name, at, size, color="#7a5a34": obj(name, at, scale=size, components=[
+        {"type": "BoxCollider", "fields": {"size": [1, 1, 1], "friction": 0.9}},
+        mesh("box", color, "wood", texture_size=2)])
+    # The deck's top is level with the abutments it rests on; the rails are solid down to it,
+    # so no wheel slips under them.
+    parts = [wood("Deck", [0, -0.2, 0], [2 * m.DECK_HALF, 0.4, length])]
+    for side, name in ((-1, "RailLeft"), (1, "RailRight")):
+        parts.append(wood(name, [side * (m.DECK_HALF + 0.15), 0.45, 0], [0.25, 0.9, length], "#6b4a2b"))
+        n = int(length / 4)
+        for j in range(n + 1):
+            u = -length / 2 + j * length / n
+            parts.append(obj("Post%s%d" % (name[4:], j), [side * (m.DECK_HALF + 0.15), 0.6, u], scale=[0.35, 1.2, 0.35],
+                             components=[mesh("box", "#5a3c22", "wood")]))
+            if 0 < j < n and j % 2 == 0:
+                parts.append(obj("Pile%s%d" % (name[4:], j), [side * (m.DECK_HALF - 0.4), (m.BED - m.DECK) / 2, u],
+                                 scale=[0.5, m.DECK - m.BED, 0.5], components=[mesh("cylinder", "#4a3420", "wood")]))
+    return obj("Bridge%d" % i, centre, [0, along + 90, 0], children=parts)
 
 
 def environment():
@@ -942,6 +1033,8 @@ def expand_route(m, route):
     for p in route:
         if isinstance(p, tuple) and p and p[0] == "ford":
             out += m.ford_points(p[1], p[2] == "east")
+        elif isinstance(p, tuple) and p and p[0] == "bridge":
+            out += m.bridge_points(p[1], p[2] == "east")
         else:
             out.append(tuple(p))
     return out
@@ -956,6 +1049,10 @@ def F(i, direction):
     return ("ford", i, direction)
 
 
+def B(i, direction):
+    return ("bridge", i, direction)
+
+
 CARRIER_MODE = {
     "name": "Carrier Mode", "levelCount": 15, "secondPackage": False,
     "half": 512, "seed": 7, "amplitude": 13.0, "frequency": 0.0032, "base": 10.0,
@@ -963,6 +1060,7 @@ CARRIER_MODE = {
     "river": [(-40, -530), (-10, -380), (30, -250), (50, -120), (20, 0), (-30, 120), (-50, 250),
               (-20, 380), (10, 530)],
     "fords": [-300, -60, 180, 420],
+    "bridges": [-160],
     "placeholder": (-470, -470),
     "levels": {
         1: {"route": [(-300, -430), (-290, -330), (-330, -230), (-290, -130), (-340, -40), (-300, 60),
@@ -981,8 +1079,8 @@ CARRIER_MODE = {
                       (-140, 440), (-250, 400), (-330, 470)], "checkpoints": [0.5, 0.75]},
         10: {"route": [(400, 250), (420, 120), (340, 20), (200, -60), F(1, "west"), (-110, -120),
                        (-120, -230), (-60, -390), (-100, -455)], "checkpoints": [0.45, 0.75]},
-        11: {"route": [(-380, -300), (-260, -330), (-130, -300), F(0, "east"), (130, -260), (200, -160),
-                       (150, -60), F(1, "west"), (-100, -20), (-200, 60)], "checkpoints": [0.35, 0.7]},
+        11: {"route": [(-380, -300), (-260, -330), (-130, -300), F(0, "east"), (130, -260), (165, -210),
+                       B(0, "west"), (-75, -90), (-100, -20), (-200, 60)], "checkpoints": [0.35, 0.7]},
         12: {"route": [(300, -300), (400, -200), (450, -50), (380, 100), (250, 200), (120, 180),
                        F(2, "west"), (-160, 190), (-250, 260)], "checkpoints": [0.5, 0.8]},
         13: {"route": [(-260, 430), (-150, 470), F(3, "east"), (120, 430), (230, 460), (350, 400),

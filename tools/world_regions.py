@@ -78,7 +78,7 @@ def level_routes(spec):
     enough to place the seeds and features)."""
     out = {}
     for n, level in spec.get("levels", {}).items():
-        out[n] = [p for p in level["route"] if not (p and p[0] == "ford")]
+        out[n] = [p for p in level["route"] if not (p and p[0] in ("ford", "bridge"))]
     return out
 
 

@@ -94,7 +94,7 @@ def prepare(m, levels):
         for j in PLAN.get(n, {}).get("jumps", []):
             f, kind = (j, "ramp") if not isinstance(j, tuple) else j
             # Clear of the fords: a jump lands on firm, level ground.
-            f = straight_near(spec["route"], f, avoid=[x[:2] for x in m.fords], gap=60)
+            f = straight_near(spec["route"], f, avoid=[x[:2] for x in m.fords + m.bridges], gap=60)
             jumps.append((f, kind))
             if kind in ("gully", "dyke"):
                 cut_behind_lip(m, spec["route"], f, kind)
@@ -170,7 +170,7 @@ def hurdles(m, level, spec, spot):
             v = d.rotate_yaw([0, 0, m.FORD_WIDTH + 13], along)
             out.append(h.deep_water("Deep%d" % i, d.local([x + v[0], d.Map.WATER + 0.95, z + v[2]], spot),
                                     [24, 3, 20], along))
-    fords = [x[:2] for x in m.fords]
+    fords = [x[:2] for x in m.fords + m.bridges]
     for k, f in enumerate(plan.get("drops", [])):
         f = straight_near(route, f, 30, avoid=fords, gap=80)
         at, yaw = frame(m, route, f)

@@ -14,7 +14,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/Terrain.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/ui/HoldButton.h"
@@ -192,6 +194,51 @@ TEST_F(DrivingScenesTest, EveryMissionsLandmarkStandsSolidBesideItsParkingSpot) 
         }
         EXPECT_GE(solid, 2u);
     }
+}
+
+// Level 11's trail crosses the river on a bridge: wherever its route runs over the deep river
+// bed (deeper than any ford's floor), a solid deck lies under it above the water, at the height
+// the route's waypoints give, and no water volume is there to splash or end the run.
+TEST_F(DrivingScenesTest, LevelElevensRouteCrossesTheRiverOnABridgeDeck) {
+    constexpr float WaterSurface = -0.4f, FordFloor = -0.75f, WaypointLift = 0.5f;
+    load("Carrier Mode", 11);
+    GameObject& spot = *HudCameraScript::instance->parkingPoints[10];
+    GameObject* route = spot.findChild("Route");
+    GameObject* ground = find("Ground");
+    ASSERT_NE(route, nullptr);
+    ASSERT_NE(ground, nullptr);
+    auto* terrain = ground->getComponent<platform::Terrain>();
+    auto* physics = platform::PhysicsWorld::of(*engine);
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_NE(physics, nullptr);
+    float overRiver = 0;
+    std::vector<platform::OverlapHit> overlaps;
+    for (size_t i = 0; i + 1 < route->children().size(); ++i) {
+        const auto a = route->child(i)->transform().position();
+        const auto b = route->child(i + 1)->transform().position();
+        const int steps = int(platform::distance(a, b));
+        for (int k = 0; k < steps; ++k) {
+            const float t = float(k) / float(steps);
+            const platform::Vec3 p{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
+                                   a.z + (b.z - a.z) * t};
+            if (terrain->heightAt(p) > FordFloor - 0.5f)
+                continue;
+            overRiver += 1;
+            SCOPED_TRACE(::testing::Message() << "over the river at " << p.x << ", " << p.z);
+            platform::RaycastHit hit;
+            ASSERT_TRUE(physics->raycast({p.x, p.y + 3, p.z}, {0, -1, 0}, 20, hit));
+            EXPECT_NE(&hit.collider->gameObject(), ground) << "a deck, not the river bed";
+            EXPECT_GT(hit.point.y, WaterSurface + 0.5f);
+            EXPECT_NEAR(hit.point.y, p.y - WaypointLift, 0.3f);
+            physics->overlapBounds({p.x - 1, hit.point.y, p.z - 1},
+                                   {p.x + 1, hit.point.y + 2, p.z + 1}, overlaps);
+            for (const auto& o : overlaps)
+                for (const char* tag :
+                     {HardleController::WaterTag, HardleController::WaterEnterTag})
+                    EXPECT_FALSE(o.trigger && o.object->compareTag(tag)) << o.object->path();
+        }
+    }
+    EXPECT_GT(overRiver, 20.f) << "metres of the route over the river";
 }
 
 TEST_F(DrivingScenesTest, TheFourVehiclesWaitInactiveAndKinematicWithTheRaceHandlers) {

@@ -24,7 +24,7 @@ def cues_object(name="Cues"):
 
 def guide_arrow():
     """A flat arrow 4 m ahead of the camera near the top of its view; the guide turns it."""
-    return d.obj("GuideArrow", [0, 1.2, 4.2], scale=[0.75, 0.75, 0.75], active=False, children=[
+    return d.obj("GuideArrow", [0, 1.05, 4.2], scale=[0.75, 0.75, 0.75], active=False, children=[
         d.obj("Head", [0, 0, 0.35], [90, 0, 0], [0.62, 0.7, 0.12],
               components=[d.mesh("cone", GUIDE_COLOR, emissive=True, shadows=False)]),
         d.obj("Shaft", [0, 0, -0.2], scale=[0.22, 0.08, 0.55],
@@ -33,7 +33,7 @@ def guide_arrow():
 
 def guide_widgets():
     distance = d.obj("GuideDistance", active=False, components=[
-        d.rect((0.5, 1), (0, -400), (240, 60)), d.image("#00000080", raycast=False)], children=[
+        d.rect((0.5, 1), (0, -425), (240, 60)), d.image("#00000080", raycast=False)], children=[
         d.obj("Value", components=[d.rect(stretch=True), {"type": "Text", "fields": {
             "text": "", "fontSize": 40, "color": GUIDE_COLOR}}])])
     marker = d.obj("GuideMarker", active=False, components=[

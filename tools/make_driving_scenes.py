@@ -283,7 +283,7 @@ def hud_canvas():
         button("PauseBtn", "II", (1, 1), (-90, -155), (110, 110), "#00000090", [RACE("PauseBtnFun")],
                active=False),
     ])
-    timer = obj("Timer", components=[rect((0.5, 1), (0, -70), (360, 100)), image("#00000090", raycast=False)],
+    timer = obj("Timer", components=[rect((0.5, 1), (0, -160), (360, 100)), image("#00000090", raycast=False)],
                 children=[obj("Value", components=[rect(stretch=True), {"type": "Text", "fields": {
                     "text": "", "fontSize": 64, "color": "#ffffff"}}])])
     completed = obj("Completed", components=[rect(pos=(0, 1400), size=(1100, 380)), image("#1f5a2ae8")],

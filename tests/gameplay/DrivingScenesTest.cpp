@@ -339,6 +339,17 @@ TEST_F(DrivingScenesTest, TheLessonsTitleLeavesTheGuidesDistanceInSight) {
     }
 }
 
+TEST_F(DrivingScenesTest, TheRaceClockStaysInSightUnderTheTopBanner) {
+    // Resuming from the pause shows the top banner for the rest of the race (96 units of the
+    // 1080-high canvas): the clock must stay below that strip.
+    for (const SceneCase& scene : Scenes) {
+        SCOPED_TRACE(scene.name);
+        ASSERT_TRUE(engine->loadSceneNow(scene.name));
+        const auto clock = platform::canvasRectOf(*find("Canvas/Timer"));
+        EXPECT_LE(clock.max().y, 1080.f - 96.f) << "clock top at " << clock.max().y;
+    }
+}
+
 TEST_F(DrivingScenesTest, LevelEightFollowsTheChosenVehicleWithTheSecondPackagesCamera) {
     load("Level 8", 8, 3);
     runFrames(*engine, 1);

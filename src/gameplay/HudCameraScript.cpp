@@ -95,6 +95,9 @@ void HudCameraScript::careerSetup() {
     setLevelValues();
     timeBarValue = 1.f;
     totalTime = mytime;
+    // The clock shows the whole limit from the start, so the lesson's clock step points at a time.
+    if (platform::Text* label = timeText.get())
+        label->text = timeDisplay(mytime);
     platform::log::info("VehiclePrefs = " + std::to_string(prefs.getInt(prefs::Vehicle)));
 
     GameObject* car = playerCar();

@@ -444,6 +444,13 @@ TEST_F(HudCameraScriptTest, ARaceStartAndTheResultScreenPutTheVolumeBackToOne) {
     }
 }
 
+TEST_F(HudCameraScriptTest, WhileTheLessonHoldsTheClockItShowsTheWholeLimit) {
+    startRace("CareerMode", 1, 1, 0);  // the lesson holds the clock
+    frames(2);
+    EXPECT_FALSE(hud().isTime);
+    EXPECT_EQ(hud().timeText->text, " 3:20");
+}
+
 TEST_F(HudCameraScriptTest, BeforeTheClockIsReleasedTheBackKeyDoesNothing) {
     startRace("CareerMode", 1, 1, 0);  // the lesson holds the clock
     frames(2);

@@ -78,6 +78,22 @@ bool readScript(const std::string& file, std::string& text, std::string& why) {
     return true;
 }
 
+// Loads the scene a run starts in (--scene, else the splash). Returns 0, or the exit status for a
+// scene that does not exist (2, a bad command line) or does not load (1), having said which.
+int loadFirstScene(Engine& engine, const CommandLine& line, const char* hint) {
+    const std::string first = line.scene.empty() ? FirstScene : line.scene;
+    if (!engine.catalog().has(first)) {
+        std::fprintf(stderr, "mudlark: no scene named '%s' in %s\n", first.c_str(),
+                     engine.catalog().folder().c_str());
+        return 2;
+    }
+    if (!engine.loadSceneNow(first)) {
+        std::fprintf(stderr, "mudlark: the scene '%s' does not load%s\n", first.c_str(), hint);
+        return 1;
+    }
+    return 0;
+}
+
 int runHeadless(const CommandLine& line, const std::string& scriptText, const std::string& label) {
     ScriptParse script;
     if (!scriptText.empty() || !line.scriptFile.empty()) {
@@ -108,17 +124,8 @@ int runHeadless(const CommandLine& line, const std::string& scriptText, const st
     printer.replayLog(early);
     if (!session.startupToast.empty())
         engine.app().showToast(session.startupToast);
-    std::string first = line.scene.empty() ? FirstScene : line.scene;
-    if (!engine.catalog().has(first)) {
-        std::fprintf(stderr, "mudlark: no scene named '%s' in %s\n", first.c_str(),
-                     engine.catalog().folder().c_str());
-        return 2;
-    }
-    if (!engine.loadSceneNow(first)) {
-        std::fprintf(stderr, "mudlark: the scene '%s' does not load (see the log events)\n",
-                     first.c_str());
-        return 1;
-    }
+    if (int failed = loadFirstScene(engine, line, " (see the log events)"))
+        return failed;
     ScriptRunner runner(session, stderr);
     if (script.lines.empty() && line.scriptFile.empty() && scriptText.empty())
         return runner.runUntilQuit(1e12);
@@ -158,16 +165,8 @@ int runWindow(const CommandLine& line, const ScriptParse& script) {
     // Shown once the window is up (the toast waits for it).
     if (!session.startupToast.empty())
         engine.app().showToast(session.startupToast);
-    std::string first = line.scene.empty() ? FirstScene : line.scene;
-    if (!engine.catalog().has(first)) {
-        std::fprintf(stderr, "mudlark: no scene named '%s' in %s\n", first.c_str(),
-                     engine.catalog().folder().c_str());
-        return 2;
-    }
-    if (!engine.loadSceneNow(first)) {
-        std::fprintf(stderr, "mudlark: the scene '%s' does not load\n", first.c_str());
-        return 1;
-    }
+    if (int failed = loadFirstScene(engine, line, ""))
+        return failed;
     platform::WindowOptions options;
     options.width = line.width;
     options.height = line.height;

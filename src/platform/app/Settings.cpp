@@ -65,8 +65,8 @@ struct Settings::Impl {
                 error = "'" + path + "' must be an object, not " + kindName(value);
                 return false;
             } else if (leaf != leaves.end() && !sameKind(leaf->second, value)) {
-                error = "'" + path + "' must be " + kindName(leaf->second) + ", not " +
-                        kindName(value);
+                error =
+                    "'" + path + "' must be " + kindName(leaf->second) + ", not " + kindName(value);
                 return false;
             }
         }

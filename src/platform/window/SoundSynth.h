@@ -1,10 +1,10 @@
 // The game's sounds, made by code at start-up (no sound files): mono float samples at 44.1 kHz.
 //
-// Clips: "click" (a button), "pop" (a dialog opening), "step" (the tutorial's chime), "splash" (water), "engine" (a loop
-// whose pitch the mixer follows to the revs), "skid" (a tyre-squeal loop whose loudness follows
-// the tyres' slide), "nitro" (a whoosh), "pickup" (a bright arpeggio), "checkpoint", "complete"
-// (a fanfare), "fail", "crash" (a thump), "horn", and "music" (a 16 s loop for the menus). Loops
-// are seamless. No SDL here.
+// Clips: "click" (a button), "pop" (a dialog opening), "step" (the tutorial's chime), "splash"
+// (water), "engine" (a loop whose pitch the mixer follows to the revs), "skid" (a tyre-squeal loop
+// whose loudness follows the tyres' slide), "nitro" (a whoosh), "pickup" (a bright arpeggio),
+// "checkpoint", "complete" (a fanfare), "fail", "crash" (a thump), "horn", and "music" (a 16 s loop
+// for the menus). Loops are seamless. No SDL here.
 #pragma once
 
 #include <string>

@@ -172,9 +172,9 @@ TEST(Json, NestingIsLimited) {
         objects += R"({"k":)";
     }
     objects += "1" + std::string(MaxJsonDepth + 1, '}');
-    EXPECT_EQ(JsonValue::parse(objects).error,
-              "line 1, column " + std::to_string(5 * MaxJsonDepth + 1) +
-                  ": nesting deeper than 256 levels");
+    EXPECT_EQ(JsonValue::parse(objects).error, "line 1, column " +
+                                                   std::to_string(5 * MaxJsonDepth + 1) +
+                                                   ": nesting deeper than 256 levels");
 }
 
 }  // namespace
@@ -210,15 +210,15 @@ TEST(Json, StringsAreStrictUtf8AndEscapesDecode) {
         {R"("\u00e9\u20AC")", "\xC3\xA9\xE2\x82\xAC"},
         {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
         {"\"\xF0\x9F\x98\x80\"", "\xF0\x9F\x98\x80"},
-        {R"("\ud83d")", std::nullopt},             // a lone high surrogate
-        {R"("\ude00")", std::nullopt},             // a lone low surrogate
-        {R"("\u12")", std::nullopt},               // too few hex digits
-        {R"("\x41")", std::nullopt},               // not a JSON escape
-        {"\"\xC0\xAF\"", std::nullopt},            // an overlong '/'
-        {"\"\xED\xA0\x80\"", std::nullopt},        // an encoded surrogate
-        {"\"\xF4\x90\x80\x80\"", std::nullopt},    // past U+10FFFF
-        {"\"\xE2\x82\"", std::nullopt},            // a cut sequence
-        {"\"tab\there\"", std::nullopt},           // a raw control character
+        {R"("\ud83d")", std::nullopt},           // a lone high surrogate
+        {R"("\ude00")", std::nullopt},           // a lone low surrogate
+        {R"("\u12")", std::nullopt},             // too few hex digits
+        {R"("\x41")", std::nullopt},             // not a JSON escape
+        {"\"\xC0\xAF\"", std::nullopt},          // an overlong '/'
+        {"\"\xED\xA0\x80\"", std::nullopt},      // an encoded surrogate
+        {"\"\xF4\x90\x80\x80\"", std::nullopt},  // past U+10FFFF
+        {"\"\xE2\x82\"", std::nullopt},          // a cut sequence
+        {"\"tab\there\"", std::nullopt},         // a raw control character
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -244,8 +244,10 @@ TEST(Json, DumpedTextReadsBackAsTheSameDocument) {
 }
 
 TEST(Json, NumbersOutsideADoubleAreRefusedAndTinyOnesReadAsZero) {
-    EXPECT_EQ(JsonValue::parse("[1e999]").error, "line 1, column 2: a number too large for a double");
-    EXPECT_EQ(JsonValue::parse("-1e400").error, "line 1, column 1: a number too large for a double");
+    EXPECT_EQ(JsonValue::parse("[1e999]").error,
+              "line 1, column 2: a number too large for a double");
+    EXPECT_EQ(JsonValue::parse("-1e400").error,
+              "line 1, column 1: a number too large for a double");
     EXPECT_EQ(parseOk("1e-400").asNumber(), 0.0);
     for (const char* bad : {"01", "-", "1.", ".5", "1e", "+1", "0x10", "1e+"}) {
         SCOPED_TRACE(bad);
@@ -260,11 +262,17 @@ TEST(Json, LimitsRefuseTheTextWhereItPassesThem) {
         std::string error;
     };
     const Case cases[] = {
-        {{.maxStringBytes = 4}, R"(["abcd", "abcde"])",
+        {{.maxStringBytes = 4},
+         R"(["abcd", "abcde"])",
          "line 1, column 16: a string longer than 4 bytes"},
-        {{.maxStringBytes = 4}, R"({"abcde": 1})", "line 1, column 8: a string longer than 4 bytes"},
-        {{.maxMembers = 2}, "[1, 2, 3]", "line 1, column 8: more than 2 members in one array or object"},
-        {{.maxMembers = 2}, R"({"a":1,"b":2,"c":3})",
+        {{.maxStringBytes = 4},
+         R"({"abcde": 1})",
+         "line 1, column 8: a string longer than 4 bytes"},
+        {{.maxMembers = 2},
+         "[1, 2, 3]",
+         "line 1, column 8: more than 2 members in one array or object"},
+        {{.maxMembers = 2},
+         R"({"a":1,"b":2,"c":3})",
          "line 1, column 14: more than 2 members in one array or object"},
         {{.maxValues = 3}, "[[1], [2]]", "line 1, column 7: more than 3 values"},
         {{.maxDepth = 2}, "\n [[[1]]]", "line 2, column 4: nesting deeper than 2 levels"},

@@ -99,20 +99,28 @@ GameObject* RouteGuide::freeRoamTarget(GameObject& vehicle) {
     // A target collected since the last frame (a pick-up hides itself) counts as visited.
     if (GameObject* last = target.get(); last && !last->activeInHierarchy() && !seen(last))
         visited_.emplace_back(last);
+    if (!placesFound_) {
+        placesFound_ = true;
+        for (const char* tag : {StuntTag, NitroTag})
+            engine().forEachObject([&](GameObject& o) {
+                if (o.compareTag(tag))
+                    places_.emplace_back(&o);
+            });
+    }
     GameObject* best = nullptr;
     float bestDistance = 0;
-    for (const char* tag : {StuntTag, NitroTag})
-        for (GameObject* o : engine().findAllWithTag(tag)) {
-            if (!o->activeInHierarchy() || seen(o))
-                continue;
-            const float d = horizontalDistance(at, o->transform().position());
-            if (d < reachedRadius) {
-                visited_.emplace_back(o);
-                continue;
-            }
-            if (!best || d < bestDistance)
-                best = o, bestDistance = d;
+    for (const auto& place : places_) {
+        GameObject* o = place.get();
+        if (!o || !o->activeInHierarchy() || seen(o))
+            continue;
+        const float d = horizontalDistance(at, o->transform().position());
+        if (d < reachedRadius) {
+            visited_.emplace_back(o);
+            continue;
         }
+        if (!best || d < bestDistance)
+            best = o, bestDistance = d;
+    }
     return best;
 }
 

@@ -58,6 +58,10 @@ private:
     bool raceOver() const;
 
     std::vector<platform::Ref<platform::GameObject>> visited_;
+    // Free roam's stunts then pick-ups, found once: the map's tagged places neither come nor go
+    // during a run (a collected pick-up only hides), so the scene is not walked every frame.
+    std::vector<platform::Ref<platform::GameObject>> places_;
+    bool placesFound_ = false;
 };
 
 }  // namespace mudlark

@@ -182,6 +182,20 @@ void loadRow(sqlite3_stmt* row, const std::string& path, EntryMap& entries) {
 // closed and `entries` is empty.
 // `path` as an SQLite URI naming the file read-only and immutable: on a read-only file system
 // SQLite can make no -shm, and nothing can change the file under us anyway.
+// Reads every stored row into `entries`; SQLITE_DONE when all were read, else the failing code.
+int loadRows(sqlite3* db, const std::string& path, EntryMap& entries) {
+    sqlite3_stmt* select = nullptr;
+    int rc = sqlite3_prepare_v2(db, SelectAllSql, -1, &select, nullptr);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        loadRow(select, path, entries);
+    }
+    sqlite3_finalize(select);
+    return rc;
+}
+
 std::string immutableUri(const std::string& path) {
     static constexpr char Hex[] = "0123456789ABCDEF";
     std::string uri = "file:";
@@ -258,15 +272,7 @@ std::optional<LoadFailure> loadDatabase(const std::string& path, Database& out, 
     persistWal = 0;
     sqlite3_file_control(d.db, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
     if (readOnly) {
-        sqlite3_stmt* select = nullptr;
-        if ((rc = sqlite3_prepare_v2(d.db, SelectAllSql, -1, &select, nullptr)) != SQLITE_OK) {
-            return fail(sqliteFailure(d.db, rc, "cannot read the preferences"));
-        }
-        while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-            loadRow(select, path, entries);
-        }
-        sqlite3_finalize(select);
-        if (rc != SQLITE_DONE) {
+        if ((rc = loadRows(d.db, path, entries)) != SQLITE_DONE) {
             return fail(sqliteFailure(d.db, rc, "cannot read the preferences"));
         }
         out = d;
@@ -279,15 +285,7 @@ std::optional<LoadFailure> loadDatabase(const std::string& path, Database& out, 
         log::warning("prefs: [" + path + "] journal mode is '" + answer + "', not WAL");
     }
 
-    sqlite3_stmt* select = nullptr;
-    if ((rc = sqlite3_prepare_v2(d.db, SelectAllSql, -1, &select, nullptr)) != SQLITE_OK) {
-        return fail(sqliteFailure(d.db, rc, "cannot read the preferences"));
-    }
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        loadRow(select, path, entries);
-    }
-    sqlite3_finalize(select);
-    if (rc != SQLITE_DONE) {
+    if ((rc = loadRows(d.db, path, entries)) != SQLITE_DONE) {
         return fail(sqliteFailure(d.db, rc, "cannot read the preferences"));
     }
 

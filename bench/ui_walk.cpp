@@ -4,7 +4,7 @@
 //     widget components (what the interface renderer reads, with the hover test of each button
 //     under the pointer), and the button with the keyboard focus. Only the walk is timed (manual
 //     time, microseconds a frame); the frame in between stays out of the figure but may change
-//     the object tree, as play does.
+//     the object tree, as play does (counter changed_frames: the share of frames that did).
 // Each runs several repetitions: read the median and the spread (stddev, min, max).
 #include <benchmark/benchmark.h>
 
@@ -36,17 +36,16 @@ using Clock = std::chrono::steady_clock;
 // One frame's interface work; returns a figure that depends on all of it.
 float walk(UiSystem& ui, UiFocus& focus, Vec2 pointer) {
     float sum = 0;
-    ui.forEachInDrawOrder([&](GameObject& o, const Canvas&) {
-        auto* image = o.getComponent<Image>();
-        auto* slider = o.getComponent<Slider>();
-        auto* label = o.getComponent<Text>();
-        if (!image && !slider && !label)
-            return;
-        const Rect r = canvasRectOf(o);
+    const GameObject* hovered = ui.receiverAt(pointer);
+    auto on = [](const Component* c) { return c && c->enabled(); };
+    for (const UiSystem::Widget& w : ui.widgetsInDrawOrder()) {
+        if (!on(w.image) && !on(w.slider) && !on(w.text))
+            continue;
+        const Rect r = canvasRectOf(*w.object);
         sum += r.min.x + r.size.y;
-        if (o.getComponent<Button>() || o.getComponent<HoldButton>())
-            sum += ui.receiverAt(pointer) == &o ? 1.f : 0.f;
-    });
+        if (on(w.button) || on(w.hold))
+            sum += hovered == w.object ? 1.f : 0.f;
+    }
     if (Button* b = focus.focused())
         sum += canvasRectOf(b->gameObject()).min.y;
     return sum;
@@ -73,12 +72,18 @@ void BM_UiFrameWalk(benchmark::State& state, const char* scene) {
     for (int i = 0; i < 30; ++i)
         engine.frame(1.0 / 60);
     const Vec2 pointer = ui->screen().canvasSize * 0.5f;
+    int64_t changedFrames = 0;
     for (auto _ : state) {
+        const uint64_t tree = engine.treeVersion();
         engine.frame(1.0 / 60);
+        changedFrames += engine.treeVersion() != tree;
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(walk(*ui, *focus, pointer));
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }
+    // The share of frames after which the lists had to be rebuilt.
+    state.counters["changed_frames"] =
+        benchmark::Counter(double(changedFrames) / double(state.iterations()));
 }
 
 }  // namespace

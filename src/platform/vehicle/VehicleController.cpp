@@ -16,6 +16,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/HoldButton.h"
+#include "platform/vehicle/VehicleInternal.h"
 
 namespace mudlark::platform {
 
@@ -448,6 +449,10 @@ void VehicleController::simulate(float dt) {
                 : 0.f;
         wheelSpin[size_t(i)] = wrapDegrees(float(wheel.m_rotation) * Rad2Deg);
     }
+}
+
+btRaycastVehicle* VehicleControllerAccess::bulletVehicle(VehicleController& vc) {
+    return vc.sim_->vehicle.get();
 }
 
 void VehicleController::visit(Visitor& v) {

@@ -1,5 +1,6 @@
 #include "platform/ui/UiFocus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -50,7 +51,49 @@ std::optional<UiFocus::Direction> directionDown(const Input& in) {
     return std::nullopt;
 }
 
+// Dialogs over dialogs go this deep at most; older remembered buttons are let go.
+constexpr size_t MaxCovered = 8;
+
 }  // namespace
+
+UiFocus::UiFocus(Engine& engine, UiSystem& ui) : engine_(engine), ui_(ui) {
+    clickObserver_ = ui_.addClickObserver([this](Button& clicked) {
+        focus_ = &clicked;
+        movedByPlayer_ = true;
+        // Worked out at once: a dialog the click opened covers the button now, and the button
+        // is remembered before a later click closes that dialog again.
+        focused();
+    });
+}
+
+UiFocus::~UiFocus() {
+    ui_.removeClickObserver(clickObserver_);
+}
+
+void UiFocus::remember(Button& button) {
+    for (const Covered& c : covered_)
+        if (c.button.get() == &button)
+            return;
+    if (covered_.size() == MaxCovered)
+        covered_.erase(covered_.begin());
+    covered_.push_back({&button, movedByPlayer_});
+}
+
+Button* UiFocus::uncovered(const std::vector<Button*>& reach) {
+    for (size_t i = covered_.size(); i-- > 0;) {
+        Button* b = covered_[i].button.get();
+        if (!b || !b->isActiveAndEnabled()) {
+            covered_.erase(covered_.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        if (std::find(reach.begin(), reach.end(), b) == reach.end())
+            continue;
+        movedByPlayer_ = covered_[i].movedByPlayer;
+        covered_.erase(covered_.begin() + std::ptrdiff_t(i), covered_.end());
+        return b;
+    }
+    return nullptr;
+}
 
 std::vector<Button*> UiFocus::buttonsInReach(bool& drivingView) const {
     std::vector<Widget> widgets;
@@ -107,6 +150,16 @@ Button* UiFocus::focused() {
         stillThere = stillThere || b == current;
         if (b->defaultButton)
             topDefault = b;
+    }
+    if (!stillThere) {
+        // Still shown but out of reach: a dialog covers it.
+        if (current && current->isActiveAndEnabled())
+            remember(*current);
+        if (Button* back = uncovered(reach)) {
+            focus_ = back;
+            current = back;
+            stillThere = true;
+        }
     }
     if (!stillThere || (!movedByPlayer_ && topDefault && current != topDefault)) {
         focus_ = topDefault ? topDefault : reach.empty() ? nullptr : reach.front();

@@ -304,9 +304,9 @@ TEST(RaceEndToEnd, ADrivingSceneStartedWithNoVehicleChosenSaysSoOnceAndGuidesOnc
     for (const char* scene : {"Carrier Mode", "Free Mode"}) {
         SCOPED_TRACE(scene);
         TempDir dir;
-        auto r = runMudlark({"--headless", "--data-dir", dir.path(), "--scene", scene, "--script",
-                             "-"},
-                            "wait 2\npref set Vehicle 1\nwait 1\nget RouteGuide.distance\n");
+        auto r =
+            runMudlark({"--headless", "--data-dir", dir.path(), "--scene", scene, "--script", "-"},
+                       "wait 2\npref set Vehicle 1\nwait 1\nget RouteGuide.distance\n");
         ASSERT_EQ(r.status, 0) << r.err;
         int missing = 0;
         double distance = 0;

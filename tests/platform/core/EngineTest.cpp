@@ -30,6 +30,7 @@ public:
     bool startRoutineOnStart = false;
     bool invokeOnStart = false;
     Ref<GameObject> other;
+    static inline int everyone = 0;
 
     void onCreate() override { journal.push_back(label + ":create"); }
     void onEnable() override { journal.push_back(label + ":enable"); }
@@ -50,6 +51,7 @@ public:
         v.field("startRoutineOnStart", startRoutineOnStart);
         v.field("invokeOnStart", invokeOnStart);
         v.field("other", other);
+        v.classField("everyone", everyone);
         v.operation("Ping", [this] { Ping(); });
     }
 
@@ -498,4 +500,22 @@ TEST(SceneValidation, AllErrorsOfAFileAreReportedAndNothingRuns) {
     EXPECT_FALSE(r.scene);
     EXPECT_EQ(r.errors.size(), 2u);
     EXPECT_TRUE(journal.empty());
+}
+
+TEST(SceneValidation, EachBadFieldOfAComponentIsReportedInFileOrderAndClassWideOnesStayUnwritten) {
+    mudlark::registerAllComponents();
+    Registry::global().add<Recorder>("Recorder");
+    Recorder::everyone = 1;
+    auto r = buildScene(R"({"name":"S","objects":[{"name":"A","components":[{"type":"Recorder",
+        "fields":{"zzz":1,"label":3,"everyone":7,"invokeOnStart":true,"other":{"ref":"B"}}}]}]})",
+                        "f.json", Registry::global());
+    EXPECT_FALSE(r.scene);
+    EXPECT_EQ(r.errors, (std::vector<std::string>{
+                            "scene: [f.json] /A: Recorder: unknown field 'zzz'",
+                            "scene: [f.json] /A: Recorder: field 'label': expected a text, found 3",
+                            "scene: [f.json] /A: Recorder: field 'everyone' is class-wide and "
+                            "cannot be set in a scene",
+                            "scene: [f.json] /A: Recorder: field 'other': no object at path 'B'",
+                        }));
+    EXPECT_EQ(Recorder::everyone, 1);
 }

@@ -39,7 +39,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,8 +55,11 @@
 #include "platform/vehicle/DrivingBot.h"
 #include "platform/vehicle/VehicleInternal.h"
 #include "state/SceneNames.h"
+#include "support/BenchSupport.h"
 
 using namespace mudlark;
+
+using mudlark::bench::freshDataDir;
 
 namespace {
 
@@ -182,14 +184,6 @@ struct PlainVehicle {
 
 std::string selfFolder() {
     return std::filesystem::canonical("/proc/self/exe").parent_path().string();
-}
-
-std::string freshDataDir() {
-    std::random_device rd;
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("mudlark-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir);
-    return dir.string();
 }
 
 // Runs the game binary with `args`, the script on its stdin; returns its stdout ("" on failure).

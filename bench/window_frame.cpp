@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -32,9 +31,12 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/vehicle/DrivingBot.h"
 #include "platform/window/WindowSession.h"
+#include "support/BenchSupport.h"
 
 using namespace mudlark;
 using namespace mudlark::platform;
+
+using mudlark::bench::freshDataDir;
 
 namespace {
 
@@ -71,14 +73,6 @@ void prepareDisplay() {
         }
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-}
-
-std::string freshDataDir() {
-    std::random_device rd;
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("mudlark-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir);
-    return dir.string();
 }
 
 double processSeconds() {

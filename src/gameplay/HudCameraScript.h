@@ -16,6 +16,7 @@
 // vehicles' rigid bodies.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,7 @@ private:
     std::string shownTime_;
     long long shownSecond_ = -1;
     bool shownMinutes_ = false;
+    mutable std::optional<int> missingVehicleLogged_;  // "Vehicle" last logged as having no car
 };
 
 }  // namespace mudlark

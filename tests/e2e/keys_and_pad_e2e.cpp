@@ -322,6 +322,43 @@ TEST(KeysAndPadEndToEnd, AfterTheNotEnoughCashNoticeTheFocusIsBackOnBuyNotOnBack
     }
 }
 
+TEST(KeysAndPadEndToEnd, InTheLessonThePauseKeyPausesAsIIDoesExceptOnTheStepThatTeachesIt) {
+    TempDir dir;
+    auto set = runMudlark(
+        {"--headless", "--data-dir", dir.path(), "--scene", "Engine Basics", "--script", "-"},
+        "pref set Mode \"CareerMode\"\npref set Level 1\npref set Vehicle 1\n");
+    ASSERT_EQ(set.status, 0) << set.err;
+    auto r = runMudlark(
+        {"--headless", "--data-dir", dir.path(), "--scene", "Carrier Mode", "--script", "-"},
+        R"(ad interstitial none
+wait 2.5
+key w
+wait 0.6
+key d
+wait 0.6
+key space
+wait 0.6
+expect focus Canvas/TutorialObj/PauseIndicator
+key p
+frames 2
+expect HudCameraScript.isPause false
+wait 0.6
+expect Tutorial._resetIndicator.active true
+key p
+frames 2
+expect HudCameraScript.isPause true
+expect focus Canvas/PauseMenu/Resume
+key p
+frames 2
+expect HudCameraScript.isPause false
+expect Tutorial._resetIndicator.active true
+key r
+wait 0.6
+expect Tutorial._timmerIndicator.active true
+)");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST(KeysAndPadEndToEnd, TheMainMenusExitDialogOpensOnNoAndEscapeClosesIt) {
     TempDir dir;
     auto r = runMudlark({"--headless", "--data-dir", dir.path(), "--script", "-"},

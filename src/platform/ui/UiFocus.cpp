@@ -25,12 +25,6 @@ struct Widget {
     bool shade;        // catches presses without being a button
 };
 
-template <class T>
-T* enabledOn(const GameObject& o) {
-    T* c = o.getComponent<T>();
-    return c && c->enabled() ? c : nullptr;
-}
-
 bool isAncestor(const GameObject* a, const GameObject* of) {
     for (const GameObject* p = of->parent(); p; p = p->parent())
         if (p == a)
@@ -97,21 +91,21 @@ Button* UiFocus::uncovered(const std::vector<Button*>& reach) {
 
 std::vector<Button*> UiFocus::buttonsInReach(bool& drivingView) const {
     std::vector<Widget> widgets;
-    ui_.forEachInDrawOrder([&](GameObject& o, const Canvas&) {
-        if (!o.getComponent<RectTransform>())
-            return;
-        Widget w{&o, canvasRectOf(o), nullptr, nullptr, false};
-        if (auto* b = enabledOn<Button>(o); b && b->interactable)
-            w.button = b;
-        if (auto* h = enabledOn<HoldButton>(o); h && h->interactable && !h->keys.empty())
-            w.hold = h;
-        const bool hasButton = o.getComponent<Button>() || o.getComponent<HoldButton>();
-        auto* img = enabledOn<Image>(o);
-        auto* txt = enabledOn<Text>(o);
-        w.shade = !hasButton && ((img && img->raycastTarget) || (txt && txt->raycastTarget));
+    auto on = [](const Component* c) { return c && c->enabled(); };
+    for (const UiSystem::Widget& u : ui_.widgetsInDrawOrder()) {
+        if (!u.rect)
+            continue;
+        Widget w{u.object, canvasRectOf(*u.object), nullptr, nullptr, false};
+        if (on(u.button) && u.button->interactable)
+            w.button = u.button;
+        if (on(u.hold) && u.hold->interactable && !u.hold->keys.empty())
+            w.hold = u.hold;
+        w.shade =
+            !u.button && !u.hold &&
+            ((on(u.image) && u.image->raycastTarget) || (on(u.text) && u.text->raycastTarget));
         if (w.button || w.hold || w.shade)
             widgets.push_back(w);
-    });
+    }
     const Vec2 canvas = ui_.screen().canvasSize;
     auto inReach = [&](size_t i) {
         const Vec2 c = widgets[i].rect.center();

@@ -2,6 +2,7 @@
 // routines, scene loads and weak references.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include <string>
@@ -409,6 +410,57 @@ TEST_F(EngineTest, InstantiateCopiesFieldsAndPointsInnerReferencesAtTheCopy) {
     EXPECT_EQ(copy->tag(), "Boulder");
     EXPECT_EQ(copy->transform().position(), (Vec3{1, 2, 3}));
     EXPECT_FALSE(tpl->activeSelf());
+}
+
+TEST_F(EngineTest, TheTreeVersionMovesOnEveryChangeToTheObjectTreeAndOnlyThen) {
+    auto engine = makeEngine({{"S", R"({"name":"S","objects":[
+        {"name":"A","children":[{"name":"B","components":[{"type":"Recorder"}]}]},
+        {"name":"C"}]})"}});
+    ASSERT_TRUE(engine->loadSceneNow("S"));
+    GameObject* a = engine->findByPath("A");
+    GameObject* b = engine->findByPath("A/B");
+    GameObject* c = engine->findByPath("C");
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"a frame", [&] { runFrames(*engine, 1); }, false},
+        {"a transform moved",
+         [&] {
+             b->transform().setLocalPosition({1, 2, 3});
+         },
+         false},
+        {"a component disabled", [&] { b->getComponent<Recorder>()->setEnabled(false); }, false},
+        {"set active as it already is", [&] { a->setActive(true); }, false},
+        {"a child created", [&] { a->createChild("D"); }, true},
+        {"a root created", [&] { engine->createObject("E"); }, true},
+        {"a component added", [&] { c->addComponent<Recorder>(); }, true},
+        {"a parent deactivated", [&] { a->setActive(false); }, true},
+        {"a child deactivated below it", [&] { b->setActive(false); }, true},
+        {"moved to another parent", [&] { b->setParent(c); }, true},
+        {"copied", [&] { engine->instantiate(*c); }, true},
+        {"kept through scene changes", [&] { engine->dontDestroyOnLoad(*c); }, true},
+        {"a component destroyed",
+         [&] {
+             engine->destroy(*c->getComponent<Recorder>());
+             runFrames(*engine, 1);
+         },
+         true},
+        {"an object destroyed",
+         [&] {
+             engine->destroy(*a);
+             runFrames(*engine, 1);
+         },
+         true},
+        {"the scene switched", [&] { ASSERT_TRUE(engine->loadSceneNow("S")); }, true},
+    };
+    for (const Case& k : cases) {
+        const uint64_t before = engine->treeVersion();
+        k.apply();
+        EXPECT_EQ(engine->treeVersion() != before, k.moves) << k.change;
+    }
 }
 
 TEST(SceneValidation, ErrorsNameTheFileTheObjectAndTheField) {

@@ -175,13 +175,23 @@ protected:
     }
 };
 
+// Bullet's pools hold 4,096 contact manifolds and as many collision algorithms by default (about
+// 4.5 MB, every page written when the world is made, in every process); a race has fewer than ten
+// at a time, and past its pool Bullet takes them from the heap.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& e);
     std::vector<PhysicsRecord*>& listOf(PhysicsRecord::Kind kind);
     ~Impl();
 
     Engine& engine;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

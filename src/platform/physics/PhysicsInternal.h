@@ -174,13 +174,23 @@ protected:
     }
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms (some 3.5 MB
+// kept from the start); a race keeps a few hundred pairs in contact, and a full pool only sends
+// the rest to the ordinary allocator.
+inline btDefaultCollisionConstructionInfo collisionPoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& e);
     std::vector<PhysicsRecord*>& listOf(PhysicsRecord::Kind kind);
     ~Impl();
 
     Engine& engine;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -28,7 +28,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -40,9 +39,12 @@
 #include "platform/scene/SceneLoader.h"
 #include "platform/vehicle/DrivingBot.h"
 #include "platform/window/WindowSession.h"
+#include "support/BenchSupport.h"
 
 using namespace mudlark;
 using namespace mudlark::platform;
+
+using mudlark::bench::freshDataDir;
 
 namespace {
 
@@ -79,14 +81,6 @@ void prepareDisplay() {
         }
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-}
-
-std::string freshDataDir() {
-    std::random_device rd;
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("mudlark-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir);
-    return dir.string();
 }
 
 double processSeconds() {

@@ -135,9 +135,14 @@ void HudCameraScript::setLevelValues() {
 GameObject* HudCameraScript::playerCar() const {
     const int vehicle = engine().prefs().getInt(prefs::Vehicle);
     if (vehicle < 1 || size_t(vehicle) > Cars.size() || !Cars[size_t(vehicle - 1)]) {
-        platform::log::error("HudCameraScript: no vehicle " + std::to_string(vehicle) + " in Cars");
+        // Asked every frame (the guide, the camera): one line per missing number is enough.
+        if (vehicle != missingVehicleLogged_)
+            platform::log::error("HudCameraScript: no vehicle " + std::to_string(vehicle) +
+                                 " in Cars");
+        missingVehicleLogged_ = vehicle;
         return nullptr;
     }
+    missingVehicleLogged_.reset();
     return Cars[size_t(vehicle - 1)].get();
 }
 

@@ -16,6 +16,7 @@
 // vehicles' rigid bodies.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,7 @@ private:
 
     bool outcomeRecorded_ = false;
     bool endClaimed_ = false;
+    mutable std::optional<int> missingVehicleLogged_;  // "Vehicle" last logged as having no car
 };
 
 }  // namespace mudlark

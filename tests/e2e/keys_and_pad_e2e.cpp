@@ -297,6 +297,68 @@ TEST(KeysAndPadEndToEnd, TheLessonNamesTheKeysInUseOnADesktopAndTheTouchControls
     }
 }
 
+TEST(KeysAndPadEndToEnd, AfterTheNotEnoughCashNoticeTheFocusIsBackOnBuyNotOnBack) {
+    // The player reaches BUY by the arrows, or clicks it; OK (Enter, or a click) closes the
+    // notice, and a second Enter must not leave the garage.
+    const std::pair<const char*, const char*> ways[] = {
+        {"keys",
+         "key left\nframes 2\nkey enter\nframes 2\nkey right\nframes 2\n"
+         "expect focus Canvas/Purchase/Buy\nkey enter\nframes 2\n"
+         "expect focus Canvas/InsufficientDialog/Panel/Ok\nkey enter\nframes 2\n"},
+        {"clicks",
+         "click Canvas/RightArrow\nframes 2\nclick Canvas/Purchase/Buy\nframes 2\n"
+         "click Canvas/InsufficientDialog/Panel/Ok\nframes 2\n"}};
+    for (auto [way, lines] : ways) {
+        SCOPED_TRACE(way);
+        TempDir dir;
+        auto r = runMudlark({"--headless", "--data-dir", dir.path(), "--scene", "Vehicle Selection",
+                             "--script", "-"},
+                            std::string("wait 1\n") + lines +
+                                "expect CarChange.IsInsufficient false\n"
+                                "expect focus Canvas/Purchase/Buy\nkey enter\nframes 2\n"
+                                "expect CarChange.IsInsufficient true\n"
+                                "expect scene \"Vehicle Selection\"\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+}
+
+TEST(KeysAndPadEndToEnd, InTheLessonThePauseKeyPausesAsIIDoesExceptOnTheStepThatTeachesIt) {
+    TempDir dir;
+    auto set = runMudlark(
+        {"--headless", "--data-dir", dir.path(), "--scene", "Engine Basics", "--script", "-"},
+        "pref set Mode \"CareerMode\"\npref set Level 1\npref set Vehicle 1\n");
+    ASSERT_EQ(set.status, 0) << set.err;
+    auto r = runMudlark(
+        {"--headless", "--data-dir", dir.path(), "--scene", "Carrier Mode", "--script", "-"},
+        R"(ad interstitial none
+wait 2.5
+key w
+wait 0.6
+key d
+wait 0.6
+key space
+wait 0.6
+expect focus Canvas/TutorialObj/PauseIndicator
+key p
+frames 2
+expect HudCameraScript.isPause false
+wait 0.6
+expect Tutorial._resetIndicator.active true
+key p
+frames 2
+expect HudCameraScript.isPause true
+expect focus Canvas/PauseMenu/Resume
+key p
+frames 2
+expect HudCameraScript.isPause false
+expect Tutorial._resetIndicator.active true
+key r
+wait 0.6
+expect Tutorial._timmerIndicator.active true
+)");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST(KeysAndPadEndToEnd, TheMainMenusExitDialogOpensOnNoAndEscapeClosesIt) {
     TempDir dir;
     auto r = runMudlark({"--headless", "--data-dir", dir.path(), "--script", "-"},

@@ -203,6 +203,8 @@ struct PhysicsWorld::Impl {
     // watched-transform change count when the statics were last synced.
     std::vector<PhysicsRecord*> movedStatics;
     uint64_t staticsSeenAt = ~uint64_t(0);
+    // Grows whenever a static collider or free trigger joins or leaves the Bullet world or moves.
+    uint64_t staticsVersion = 0;
     std::vector<Ref<Rigidbody>> dirtyBodies;
     std::vector<Ref<Collider>> dirtyColliders;
     std::vector<ContactPair> triggerPairs, contactPairs;  // sorted; as of the last step
@@ -243,6 +245,26 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     const btCollisionObject* skip = nullptr;
     bool triggers = false;
     int childIndex = -1;
+};
+
+// Short rays cast again and again near one place (a vehicle's wheels, step after step), with the
+// answers of the world's own rayTest. The static colliders and free triggers around the place are
+// found in the broadphase once and kept until a ray reaches outside that region or a static joins,
+// leaves or moves; bodies are tested one by one against their bounds. So a ray costs the shapes
+// it may hit, without the walk down the broadphase tree that each rayTest makes.
+class NearbyRays {
+public:
+    explicit NearbyRays(PhysicsWorld::Impl& world) : w_(world) {}
+    // As w.world.rayTest(from, to, ray), `ray` seeing the same objects in the same way.
+    void cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray);
+
+private:
+    void gather(const btVector3& min, const btVector3& max);
+
+    PhysicsWorld::Impl& w_;
+    std::vector<btCollisionObject*> statics_;
+    btVector3 regionMin_{0, 0, 0}, regionMax_{0, 0, 0};
+    uint64_t staticsVersion_ = ~uint64_t(0);
 };
 
 // Finds this step's contact pairs, compares them with the last step's and sends the events.

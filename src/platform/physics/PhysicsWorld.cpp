@@ -224,6 +224,8 @@ struct PhysicsWorldInternals {
             w.world.removeRigidBody(r.rigidBody());
         else
             w.world.removeCollisionObject(r.object.get());
+        if (r.kind == PhysicsRecord::Kind::Static)
+            ++w.staticsVersion;
         r.inWorld = false;
     }
 
@@ -288,6 +290,7 @@ struct PhysicsWorldInternals {
         r->object = std::move(co);
         w.world.addCollisionObject(r->object.get(), r->group, r->mask);
         r->inWorld = true;
+        ++w.staticsVersion;
         attach(c, r, owner);
     }
 
@@ -657,6 +660,7 @@ struct PhysicsWorldInternals {
             return;
         r.object->setWorldTransform(transformOf(pose.position, pose.rotation) * r.offset);
         w.world.updateSingleAabb(r.object.get());
+        ++w.staticsVersion;
         r.lastSeen = pose;
     }
 

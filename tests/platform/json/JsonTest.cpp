@@ -41,6 +41,15 @@ TEST(Json, ObjectsKeepKeysInDocumentOrderAndTheLastOfARepeatedKey) {
     EXPECT_EQ(root.size(), 3u);
     EXPECT_EQ(root["a"].asInt(), 4);
     EXPECT_EQ(root.dump(), R"({"z":1,"a":4,"m":3})");
+    EXPECT_EQ(root.keyAt(1), "a");
+    EXPECT_EQ(root.valueAt(1).asInt(), 4);
+
+    // A repeated key whose values are containers, among nested siblings.
+    const JsonValue nested =
+        parseOk(R"({"a": [1, [2, 3]], "b": {"c": [4], "d": {}}, "a": {"x": [5, {"y": 6}]}})");
+    EXPECT_EQ(nested.dump(), R"({"a":{"x":[5,{"y":6}]},"b":{"c":[4],"d":{}}})");
+    EXPECT_EQ(nested["a"]["x"].at(1)["y"].asInt(), 6);
+    EXPECT_EQ(nested["b"]["c"].at(0).asInt(), 4);
 }
 
 TEST(Json, ValuesOutliveTheValueTheyWereReadFrom) {
@@ -65,6 +74,8 @@ TEST(Json, MissingAndOutOfRangeReadsAreNull) {
                      miss.isBool());
         EXPECT_EQ(miss.size(), 0u);
         EXPECT_TRUE(miss.keys().empty());
+        EXPECT_EQ(miss.keyAt(0), "");
+        EXPECT_TRUE(miss.valueAt(0).isNull());
         EXPECT_FALSE(miss.has("x"));
         EXPECT_EQ(miss.asString(), std::nullopt);
         EXPECT_EQ(miss.asInt(), std::nullopt);

@@ -104,7 +104,8 @@ struct PhysicsRecord {
     std::vector<PhysicsRecord*> attachedTriggers;     // a body's triggers
     btTransform offset = btTransform::getIdentity();  // object origin -> collision object frame
     Pose lastSeen;
-    // The transform chain version when lastSeen was read (statics skip the pose when equal).
+    // The transform chain version when lastSeen was read or written: while it stands the pose is
+    // lastSeen, and the per-step sync skips reading it.
     uint64_t lastVersion = 0;
     int group = 0, mask = 0;
     bool inWorld = false;
@@ -174,13 +175,23 @@ protected:
     }
 };
 
+// Bullet's pools hold 4,096 contact manifolds and as many collision algorithms by default (about
+// 4.5 MB, every page written when the world is made, in every process); a race has fewer than ten
+// at a time, and past its pool Bullet takes them from the heap.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& e);
     std::vector<PhysicsRecord*>& listOf(PhysicsRecord::Kind kind);
     ~Impl();
 
     Engine& engine;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -256,6 +267,10 @@ private:
     btVector3 regionMin_{0, 0, 0}, regionMax_{0, 0, 0};
     uint64_t staticsVersion_ = ~uint64_t(0);
 };
+
+// PhysicsWorld::raycast through `rays`, which must belong to `world`: the same answer.
+bool raycastNearby(PhysicsWorld& world, NearbyRays& rays, Vec3 origin, Vec3 direction,
+                   float maxDistance, RaycastHit& hit, bool includeTriggers = false);
 
 // Finds this step's contact pairs, compares them with the last step's and sends the events.
 void dispatchPhysicsEvents(PhysicsWorld& world);

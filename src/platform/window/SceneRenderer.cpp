@@ -421,6 +421,9 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     if (env.fogMode == FogMode::Exponential)
         fogDensity = std::max(fogDensity, 3.f / drawDistance);
 
+    // The ground of a scene that is gone goes before the next scene's is uploaded, so the two
+    // are never held at once.
+    std::erase_if(terrains_, [](const auto& entry) { return !entry.second.terrain; });
     collect(engine, eye, frustum, drawDistance);
     for (auto it = motion_.begin(); it != motion_.end();) {
         if (!it->second.seen || !it->second.visual)

@@ -172,8 +172,18 @@ void HudCameraScript::onUpdate() {
     remainTime = std::round(double(mytime) * 1000.0) / 1000.0;
     if (!gameOver && !endClaimed_)
         gameCalculation();
-    if (platform::Text* label = timeText.get())
-        label->text = timeDisplay(remainTime);
+    if (platform::Text* label = timeText.get()) {
+        // timeDisplay shows the whole seconds of the clock rounded to the millisecond, as minutes
+        // above a minute: the same second in the same form, on an untouched label, reads the same.
+        const long long second = std::llround((remainTime < 0 ? 0 : remainTime) * 1000.0) / 1000;
+        const bool minutes = remainTime > 60.0;
+        if (second != shownSecond_ || minutes != shownMinutes_ || label->text != shownTime_) {
+            shownTime_ = timeDisplay(remainTime);
+            shownSecond_ = second;
+            shownMinutes_ = minutes;
+            label->text = shownTime_;
+        }
+    }
     handleBackKey();
 }
 

@@ -141,6 +141,11 @@ private:
 
     bool outcomeRecorded_ = false;
     bool endClaimed_ = false;
+    // The clock's label as last written, and the whole second and form (minutes or seconds) it
+    // was written for: it changes once a second, so it is formatted only then.
+    std::string shownTime_;
+    long long shownSecond_ = -1;
+    bool shownMinutes_ = false;
     mutable std::optional<int> missingVehicleLogged_;  // "Vehicle" last logged as having no car
 };
 

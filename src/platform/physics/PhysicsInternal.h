@@ -104,7 +104,8 @@ struct PhysicsRecord {
     std::vector<PhysicsRecord*> attachedTriggers;     // a body's triggers
     btTransform offset = btTransform::getIdentity();  // object origin -> collision object frame
     Pose lastSeen;
-    // The transform chain version when lastSeen was read (statics skip the pose when equal).
+    // The transform chain version when lastSeen was read or written: while it stands the pose is
+    // lastSeen, and the per-step sync skips reading it.
     uint64_t lastVersion = 0;
     int group = 0, mask = 0;
     bool inWorld = false;
@@ -266,6 +267,10 @@ private:
     btVector3 regionMin_{0, 0, 0}, regionMax_{0, 0, 0};
     uint64_t staticsVersion_ = ~uint64_t(0);
 };
+
+// PhysicsWorld::raycast through `rays`, which must belong to `world`: the same answer.
+bool raycastNearby(PhysicsWorld& world, NearbyRays& rays, Vec3 origin, Vec3 direction,
+                   float maxDistance, RaycastHit& hit, bool includeTriggers = false);
 
 // Finds this step's contact pairs, compares them with the last step's and sends the events.
 void dispatchPhysicsEvents(PhysicsWorld& world);

@@ -14,16 +14,20 @@ bool finite(Vec3 v) {
 }
 }  // namespace
 
-bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
-                           bool includeTriggers) {
-    flush();
+namespace {
+
+// The nearest hit of a ray as raycast() reports it; `cast(from, to, ray)` runs the ray test.
+template <class Cast>
+bool closestHit(PhysicsWorld& world, Vec3 origin, Vec3 direction, float maxDistance,
+                RaycastHit& hit, bool includeTriggers, Cast&& cast) {
+    world.flush();
     Vec3 dir = direction.normalized();
     if (!finite(origin) || dir.sqrLength() == 0 || !(maxDistance > 0) ||
         !std::isfinite(maxDistance))
         return false;
     btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
     ClosestRay ray(from, to, nullptr, includeTriggers);
-    impl_->world.rayTest(from, to, ray);
+    cast(from, to, ray);
     if (!ray.hasHit())
         return false;
     auto* r = static_cast<PhysicsRecord*>(ray.m_collisionObject->getUserPointer());
@@ -35,6 +39,24 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     hit.collider = r->colliderAt(ray.childIndex);
     hit.rigidbody = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
     return hit.collider != nullptr;
+}
+
+}  // namespace
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+                           bool includeTriggers) {
+    return closestHit(*this, origin, direction, maxDistance, hit, includeTriggers,
+                      [this](const btVector3& from, const btVector3& to, ClosestRay& ray) {
+                          impl_->world.rayTest(from, to, ray);
+                      });
+}
+
+bool raycastNearby(PhysicsWorld& world, NearbyRays& rays, Vec3 origin, Vec3 direction,
+                   float maxDistance, RaycastHit& hit, bool includeTriggers) {
+    return closestHit(world, origin, direction, maxDistance, hit, includeTriggers,
+                      [&rays](const btVector3& from, const btVector3& to, ClosestRay& ray) {
+                          rays.cast(from, to, ray);
+                      });
 }
 
 namespace {

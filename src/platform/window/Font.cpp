@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 namespace mudlark::platform::window {
+
+namespace {
+// Far above any interface font (DejaVu Sans is some 700 KB): a bigger file is refused unread.
+constexpr std::streamoff MaxFontBytes = 32 << 20;
+}  // namespace
 
 struct FontAtlas::Impl {
     std::vector<unsigned char> file;
@@ -24,7 +28,19 @@ bool FontAtlas::open(const std::string& path, float pixelHeight, std::string& er
         error = "no font at " + path;
         return false;
     }
-    impl_->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read at its size: grown a byte at a time, the buffer would keep up to twice the file.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0 || size > MaxFontBytes) {
+        error = path + " is not a font of a sensible size";
+        return false;
+    }
+    impl_->file.resize(size_t(size));
+    if (!in.read(reinterpret_cast<char*>(impl_->file.data()), size)) {
+        error = "cannot read " + path;
+        return false;
+    }
     if (impl_->file.size() < 12 ||
         !stbtt_InitFont(&impl_->info, impl_->file.data(),
                         stbtt_GetFontOffsetForIndex(impl_->file.data(), 0))) {

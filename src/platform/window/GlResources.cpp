@@ -418,8 +418,10 @@ bool RenderTarget::createShadowMap(const GlApi& gl, int size, bool filtered) {
     samples_ = 0;
     gl.GenTextures(1, &depthTex_);
     gl.BindTexture(GL_TEXTURE_2D, depthTex_);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                  GL_UNSIGNED_INT, nullptr);
+    // 16 bits are plenty: a step is some 5 mm of the light's 300 m depth range, far finer than
+    // the shadow bias, and half the memory of a 24-bit map (8 MB instead of 16 at 2048).
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                  GL_UNSIGNED_SHORT, nullptr);
     const GLint filter = filtered ? GL_LINEAR : GL_NEAREST;
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

@@ -115,6 +115,8 @@ void UiRenderer::takeFonts() {
     regularTexture_ =
         Texture::fromAlpha(gl, regular_->width(), regular_->height(), regular_->pixels().data(),
                            {.mipmaps = true, .repeat = false});
+    bold_->releasePixels();
+    regular_->releasePixels();
 }
 
 void UiRenderer::begin(const ScreenMapping& mapping) {

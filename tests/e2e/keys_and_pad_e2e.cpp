@@ -378,6 +378,36 @@ expect focus Canvas/Menu/Play
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+TEST(KeysAndPadEndToEnd, EscapeWhileTheControlsPageWaitsForAKeyKeepsTheKeyAndStaysOnThePage) {
+    // Only the next Escape, with no key awaited, closes the settings panel; none leaves the
+    // screen. The main menu opens the same panel from a button of its own.
+    for (const char* scene : {"Vehicle Selection", "Mode Selection", "Level Selection"}) {
+        SCOPED_TRACE(scene);
+        TempDir dir;
+        auto r =
+            runMudlark({"--headless", "--data-dir", dir.path(), "--scene", scene, "--script", "-"},
+                       R"(wait 1
+click Canvas/SettingsBtn
+frames 1
+click Canvas/SettingDialog/Panel/ControlsBtn
+frames 1
+click Canvas/SettingDialog/Panel/Controls/Row1/Key
+frames 1
+key escape
+frames 2
+expect ControlsPage.prompt.text "Kept"
+expect ControlsPage.keyLabels[0].text "W"
+expect ControlsPage.page.active true
+expect CashText.SettingDialoge.active true
+key escape
+frames 2
+expect CashText.SettingDialoge.active false
+expect scene ")" + std::string(scene) +
+                           "\"\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+}
+
 TEST(KeysAndPadEndToEnd, TheSettingsPanelClosedByEscapeOpensAgainWithoutTheControlsPage) {
     TempDir dir;
     auto r = runMudlark({"--headless", "--data-dir", dir.path(), "--script", "-"},

@@ -203,7 +203,9 @@ private:
     void createComponent(Component& c);
     void destroyComponentHooks(Component& c);
     void compactUpdateList();
-    void treeChanged() { ++treeVersion_; }
+    // Versions are unique across engines, so one reading names one tree of one engine.
+    void treeChanged() { treeVersion_ = ++lastTreeVersion_; }
+    static inline uint64_t lastTreeVersion_ = 0;
     struct CloneMaps {
         std::map<const GameObject*, GameObject*> objects;
         std::map<const Component*, Component*> components;

@@ -81,13 +81,18 @@ const std::vector<Vec3>& DrivingBot::cachedRoute() {
     size_t count = 0;
     bool same = true;
     uint64_t version = 0;
+    // The children of `route` share its chain: it is read once, and each child's own version.
+    const bool children = waypoints.empty() && route;
     const bool objects = forEachRouteObject(waypoints, route, [&](const GameObject* o) {
         same = same && count < routeObjects_.size() && routeObjects_[count] == o;
         ++count;
-        version = std::max(version, o->transform().chainVersion());
+        const Transform& t = o->transform();
+        version = std::max(version, children ? t.ownVersion() : t.chainVersion());
     });
     if (!objects)
         return points;
+    if (children && count > 0)
+        version = std::max(version, route->transform().chainVersion());
     if (same && count == routeObjects_.size() && version == routeVersion_)
         return route_;
     route_ = routePoints();

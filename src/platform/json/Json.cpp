@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <type_traits>
 
 namespace mudlark::platform {
@@ -569,6 +570,34 @@ private:
 
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+    // A well-formed decimal with a point, no exponent and at most 15 digits, read as w / 10^k
+    // for the integer w of all its digits and the k digits after the point. Both are exact
+    // doubles (w < 2^53, k <= 15), so the one division rounds correctly: the same double
+    // std::from_chars reads, for a fraction of its cost. nullopt for longer numbers.
+    static std::optional<double> shortDecimal(const char* first, const char* last) {
+        static constexpr double Pow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const bool negative = *first == '-';
+        uint64_t w = 0;
+        int digits = 0;
+        int after = -1;
+        for (const char* p = first + (negative ? 1 : 0); p < last; ++p) {
+            if (*p == '.') {
+                after = 0;
+                continue;
+            }
+            if (++digits > 15) {
+                return std::nullopt;
+            }
+            w = w * 10 + uint64_t(*p - '0');
+            if (after >= 0) {
+                ++after;
+            }
+        }
+        const double d = double(w) / Pow10[after];
+        return negative ? -d : d;
+    }
+
     bool number(Node& out) {
         const size_t start = pos_;
         const auto at = [&](size_t i) { return i < text_.size() ? text_[i] : '\0'; };
@@ -587,6 +616,7 @@ private:
                                                                 : "expected a value");
         }
         bool integral = true;
+        bool exponent = false;
         if (at(pos_) == '.') {
             integral = false;
             ++pos_;
@@ -599,6 +629,7 @@ private:
         }
         if (at(pos_) == 'e' || at(pos_) == 'E') {
             integral = false;
+            exponent = true;
             ++pos_;
             if (at(pos_) == '+' || at(pos_) == '-') {
                 ++pos_;
@@ -618,6 +649,13 @@ private:
             if (ec == std::errc() && end == last) {
                 out.kind = Kind::Integer;
                 out.integer = i;
+                return true;
+            }
+        }
+        if (!integral && !exponent) {
+            if (const std::optional<double> exact = shortDecimal(first, last)) {
+                out.kind = Kind::Number;
+                out.number = *exact;
                 return true;
             }
         }

@@ -83,13 +83,34 @@ protected:
                 continue;
             f.found = true;
             f.kind = kind;
-            if (kind != FieldKind::ClassWide)
+            if (kind == FieldKind::ClassWide)
+                return;
+            std::vector<float>* floats = access.floatList();
+            if (floats && readFloats(f.value, *floats))
+                f.written = true;
+            else
                 f.written = access.set(toValue(f.value), resolver_, f.error);
             return;
         }
     }
 
 private:
+    // Writes a list of numbers straight into a float list, as set() would write it; false, with
+    // the list untouched, when `j` is anything else (set() then says what is wrong).
+    static bool readFloats(const JsonValue& j, std::vector<float>& out) {
+        if (!j.isArray())
+            return false;
+        std::vector<float> read(j.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            const std::optional<double> x = j.at(i).asNumber();
+            if (!x)
+                return false;
+            read[i] = float(*x);
+        }
+        out = std::move(read);
+        return true;
+    }
+
     std::vector<Field>& fields_;
     RefResolver* resolver_;
 };

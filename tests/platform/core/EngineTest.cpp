@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/EngineSamples.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Terrain.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneLoader.h"
 #include "support/TestEngine.h"
@@ -571,3 +572,34 @@ TEST(SceneValidation, EachBadFieldOfAComponentIsReportedInFileOrderAndClassWideO
                         }));
     EXPECT_EQ(Recorder::everyone, 1);
 }
+
+namespace {
+
+TEST(SceneValidation, AListOfFloatsIsReadWholeAndABadElementIsNamed) {
+    mudlark::registerAllComponents();
+    const auto scene = [](const std::string& heights) {
+        return R"({"name":"S","objects":[{"name":"G","components":[{"type":"Terrain",)"
+               R"("fields":{"heights":)" +
+               heights + "}}]}]}";
+    };
+    auto r = buildScene(scene("[1, 2.5, -3e0, 0.1]"), "f.json", Registry::global());
+    ASSERT_TRUE(r.scene) << (r.errors.empty() ? "" : r.errors[0]);
+    EXPECT_EQ(r.scene->roots[0]->getComponent<Terrain>()->heights,
+              (std::vector<float>{1.f, 2.5f, -3.f, 0.1f}));
+    struct Case {
+        const char* heights;
+        const char* error;
+    } cases[] = {
+        {R"([1, "x"])", "field 'heights': [1]: expected a number, found \"x\""},
+        {"[[1]]", "field 'heights': [0]: expected a number, found [1]"},
+        {"3", "field 'heights': expected a list, found 3"},
+    };
+    for (const Case& c : cases) {
+        auto bad = buildScene(scene(c.heights), "f.json", Registry::global());
+        EXPECT_FALSE(bad.scene);
+        ASSERT_EQ(bad.errors.size(), 1u) << c.heights;
+        EXPECT_EQ(bad.errors[0], std::string("scene: [f.json] /G: Terrain: ") + c.error);
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 
@@ -383,6 +384,20 @@ namespace {
 // The largest scene the game makes is a few hundred kilobytes.
 constexpr size_t MaxSceneBytes = size_t(64) << 20;
 
+// A scene file names itself in its first bytes; the catalog reads no more of it than this unless
+// the name is not there.
+constexpr size_t NameScanBytes = 4096;
+
+// Up to `bytes` bytes from the start of a file; empty when it cannot be read (the whole read then
+// says why).
+std::string readStart(const std::string& path, size_t bytes) {
+    std::string text(bytes, '\0');
+    std::ifstream in(path, std::ios::binary);
+    in.read(text.data(), std::streamsize(bytes));
+    text.resize(in ? bytes : size_t(std::max<std::streamsize>(in.gcount(), 0)));
+    return text;
+}
+
 bool readFile(const std::string& path, std::string& out, std::string& why) {
     std::optional<std::string> text = readWholeFile(path, MaxSceneBytes, why);
     if (!text)
@@ -415,14 +430,22 @@ SceneCatalog::SceneCatalog(std::string folder) : folder_(std::move(folder)) {
                               "] cannot list the scenes folder: " + ec.message());
     std::sort(files.begin(), files.end());
     for (auto& p : files) {
+        // The name alone is read here, from the file's start when it is there (scanning a
+        // start finds the name the whole file would give, or none); the whole file is parsed
+        // when the scene loads.
+        std::error_code sizeError;
+        const uintmax_t size = fs::file_size(p, sizeError);
+        std::optional<std::string> scanned;
+        if (!sizeError && size <= MaxSceneBytes)
+            scanned = scanSceneName(readStart(p.string(), NameScanBytes));
         std::string text;
         std::string why;
-        if (!readFile(p.string(), text, why)) {
+        if (!scanned && !readFile(p.string(), text, why)) {
             scanErrors_.push_back("scene: [" + p.string() + "] " + why);
             continue;
         }
-        // The name alone is read here; the whole file is parsed when the scene loads.
-        std::optional<std::string> scanned = scanSceneName(text);
+        if (!scanned)
+            scanned = scanSceneName(text);
         if (!scanned) {
             const JsonParseResult parsed = parseSceneText(text);
             if (!parsed.value) {

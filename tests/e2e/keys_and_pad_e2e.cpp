@@ -322,6 +322,28 @@ TEST(KeysAndPadEndToEnd, AfterTheNotEnoughCashNoticeTheFocusIsBackOnBuyNotOnBack
     }
 }
 
+TEST(KeysAndPadEndToEnd,
+     BrowsingTheGarageWithEnterOnTheArrowLeavesTheFocusOffBackAtTheLastVehicle) {
+    // At the last vehicle the arrow goes; the focus must not land on BACK. The lead button
+    // takes it when shown (SELECT on an owned vehicle), else the nearest one (BUY).
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Canvas/Purchase/Buy"}, {"pref set Vehicle4 1\n", "Canvas/Purchase/Select"}};
+    for (auto [owned, focus] : cases) {
+        SCOPED_TRACE(focus);
+        TempDir dir;
+        auto r =
+            runMudlark({"--headless", "--data-dir", dir.path(), "--scene", "Vehicle Selection",
+                        "--script", "-"},
+                       std::string(owned) + R"(wait 1
+key left
+frames 2
+expect focus Canvas/RightArrow
+)" + presses("enter", 3) + "expect CarChange.activeObjectIdx 3\nexpect focus " +
+                           focus + "\nkey enter\nframes 2\nexpect scene \"Vehicle Selection\"\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+}
+
 TEST(KeysAndPadEndToEnd, InTheLessonThePauseKeyPausesAsIIDoesExceptOnTheStepThatTeachesIt) {
     TempDir dir;
     auto set = runMudlark(

@@ -45,6 +45,18 @@ std::optional<UiFocus::Direction> directionDown(const Input& in) {
     return std::nullopt;
 }
 
+Button* nearest(Vec2 to, const std::vector<Button*>& among) {
+    Button* best = nullptr;
+    float bestDistance = 0;
+    for (Button* b : among) {
+        const Vec2 d = canvasRectOf(b->gameObject()).center() - to;
+        const float distance = d.x * d.x + d.y * d.y;
+        if (!best || distance < bestDistance)
+            best = b, bestDistance = distance;
+    }
+    return best;
+}
+
 // Dialogs over dialogs go this deep at most; older remembered buttons are let go.
 constexpr size_t MaxCovered = 8;
 
@@ -156,7 +168,12 @@ Button* UiFocus::focused() {
         }
     }
     if (!stillThere || (!movedByPlayer_ && topDefault && current != topDefault)) {
-        focus_ = topDefault ? topDefault : reach.empty() ? nullptr : reach.front();
+        // Without a lead button, the one nearest to where the focus was, not the first drawn
+        // (often a screen's BACK): the focus's button may just have been hidden under it.
+        Button* next = topDefault;
+        if (!next && current)
+            next = nearest(canvasRectOf(current->gameObject()).center(), reach);
+        focus_ = next ? next : reach.empty() ? nullptr : reach.front();
         movedByPlayer_ = false;
     }
     return focus_.get();

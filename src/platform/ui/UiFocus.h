@@ -7,8 +7,9 @@
 // interactable HoldButton with keys), the arrows drive and there is no focus.
 //
 // The focus stays on its button while that one is in reach; when it is not (a screen or dialog
-// opened over it, or the scene changed) it goes to the topmost button in reach marked
-// `defaultButton` (the one that leads on), else to the first one. Until the player moves it, a
+// opened over it, the button hidden, or the scene changed) it goes to the topmost button in reach
+// marked `defaultButton` (the one that leads on), else to the one nearest to where it was, else
+// to the first one. Until the player moves it, a
 // focus put there that way follows the default when one comes into reach later (a screen that
 // shows its lead button on its first frame, after a draw). The arrows and the pad's d-pad or
 // stick move it to the nearest button in that direction; Enter (the pad's A) clicks it. A click by

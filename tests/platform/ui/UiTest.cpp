@@ -90,6 +90,15 @@ protected:
     Engine engine;
     UiSystem* ui = nullptr;
     UiFocus* focus = nullptr;
+
+    // An engine of its own with the UI services and a canvas, for one case of a table.
+    struct Screen {
+        Engine engine;
+        UiSystem& ui = engine.addService(std::make_unique<UiSystem>(engine));
+        UiFocus& focus = engine.addService(std::make_unique<UiFocus>(engine, ui));
+        GameObject* canvas = engine.createObject("Canvas");
+        Screen() { canvas->addComponent<Canvas>(); }
+    };
 };
 
 // --- clamped values ---
@@ -600,11 +609,8 @@ TEST_F(UiTest, ClosingADialogGivesTheFocusBackToTheButtonItCoveredThroughNestedD
     const Case cases[] = {{"covered", false, "Buy"}, {"hidden meanwhile", true, "Select"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Engine fresh;
-        auto& ui2 = fresh.addService(std::make_unique<UiSystem>(fresh));
-        auto& focus2 = fresh.addService(std::make_unique<UiFocus>(fresh, ui2));
-        GameObject* canvas = fresh.createObject("Canvas");
-        canvas->addComponent<Canvas>();
+        Screen screen;
+        GameObject* canvas = screen.canvas;
         button(*canvas, "Back", {50, 900}, {200, 100});
         button(*canvas, "Select", {1500, 300}, {300, 100})->defaultButton = true;
         Button* buy = button(*canvas, "Buy", {1500, 100}, {300, 100});
@@ -621,12 +627,12 @@ TEST_F(UiTest, ClosingADialogGivesTheFocusBackToTheButtonItCoveredThroughNestedD
         GameObject* more = shade("MoreDialog");
         button(*more, "Close", {800, 500}, {300, 100});
 
-        auto focusName = [&] { return focus2.focused()->gameObject().name(); };
-        ASSERT_TRUE(focus2.move(UiFocus::Direction::Down));
+        auto focusName = [&] { return screen.focus.focused()->gameObject().name(); };
+        ASSERT_TRUE(screen.focus.move(UiFocus::Direction::Down));
         ASSERT_EQ(focusName(), "Buy");
         notice->setActive(true);
         EXPECT_EQ(focusName(), "Ok");
-        ASSERT_TRUE(focus2.move(UiFocus::Direction::Down));
+        ASSERT_TRUE(screen.focus.move(UiFocus::Direction::Down));
         more->setActive(true);
         EXPECT_EQ(focusName(), "Close");
         more->setActive(false);
@@ -635,6 +641,27 @@ TEST_F(UiTest, ClosingADialogGivesTheFocusBackToTheButtonItCoveredThroughNestedD
             buy->gameObject().setActive(false);
         notice->setActive(false);
         EXPECT_EQ(focusName(), c.afterClosing);
+    }
+}
+
+TEST_F(UiTest, WhenTheFocusedButtonIsHiddenTheLeadButtonTakesTheFocusElseTheNearestOne) {
+    // Not the first button drawn (a screen's BACK, top left): Enter there would leave.
+    for (bool withLead : {false, true}) {
+        SCOPED_TRACE(withLead ? "a lead button shown" : "no lead button");
+        Screen screen;
+        GameObject* canvas = screen.canvas;
+        button(*canvas, "Back", {50, 900}, {200, 100});
+        Button* lead = button(*canvas, "Select", {1500, 100}, {300, 100});
+        lead->defaultButton = true;
+        lead->gameObject().setActive(withLead);
+        button(*canvas, "Left", {600, 500}, {100, 100});
+        Button* next = button(*canvas, "Next", {1200, 500}, {100, 100});
+        button(*canvas, "Buy", {1500, 300}, {300, 100});
+        std::string why;
+        ASSERT_TRUE(screen.ui.click(next->gameObject(), why)) << why;
+        ASSERT_EQ(screen.focus.focused(), next);
+        next->gameObject().setActive(false);
+        EXPECT_EQ(screen.focus.focused()->gameObject().name(), withLead ? "Select" : "Buy");
     }
 }
 

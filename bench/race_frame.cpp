@@ -4,10 +4,21 @@
 //     physics and every component of the scene) while the driving bot takes the level's route,
 //     through the same on-screen buttons a player holds. Counter sim_s_per_s: simulated seconds a
 //     wall second; budget at least 3,000 on one core.
-//   BM_RaceStepVsBullet/L: the same race, and in each frame one extra engine physics step
-//     (PhysicsWorld::onFixedStep: syncing transforms in, the wheels, Bullet, write-back, events)
-//     and one step of the same Bullet world alone, each timed. Counters engine_us, bullet_us and
-//     ratio; budget: a ratio of at most 1.15.
+//   BM_RaceStepVsBullet/L: the same race, and in each frame two extra steps of its world, each
+//     timed: one by the engine and one as a plain Bullet program steps the same world.
+//       engine: PhysicsWorld::onFixedStep, that is syncing bodies, statics and triggers in from
+//         their transforms and fields, the step callbacks (the player vehicle's controller:
+//         gearbox, pedals, its btRaycastVehicle::updateVehicle with the four wheel rays cast
+//         through the statics kept near the car, anti-roll, drag), Bullet's stepSimulation,
+//         writing the bodies' poses and velocities back, and the contact and trigger events.
+//       bullet: stepSimulation of the same btDiscreteDynamicsWorld, with the same bodies and
+//         statics, and a btRaycastVehicle on the player's chassis as the world's action, so that
+//         Bullet updates it inside the step; nothing else. That vehicle is the bench's own, with
+//         the controller's wheels, tuning and inputs copied in before each step, casting its
+//         wheel rays as a plain Bullet program does: the world's rayTest, skipping the chassis
+//         and objects without contact response (trigger volumes).
+//     The two steps take turns going first, so that neither always finds the caches warm.
+//     Counters engine_us, bullet_us and ratio; budget: a ratio of at most 1.15.
 //   BM_WholeProcessLevel/L: one `mudlark --headless` process from exec to exit playing level L
 //     with the bot until the result screen. Counter sim_s_per_s; budget at least 1,500.
 //   BM_HeadlessStart: one `mudlark --headless` process from exec to exit for a script that
@@ -28,7 +39,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,9 +53,13 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/vehicle/DrivingBot.h"
+#include "platform/vehicle/VehicleInternal.h"
 #include "state/SceneNames.h"
+#include "support/BenchSupport.h"
 
 using namespace mudlark;
+
+using mudlark::bench::freshDataDir;
 
 namespace {
 
@@ -112,16 +126,64 @@ double timedEngineStep(platform::Engine& engine, platform::PhysicsWorld& physics
     return double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
 }
 
-std::string selfFolder() {
-    return std::filesystem::canonical("/proc/self/exe").parent_path().string();
+// The Bullet vehicle of the player's car, or null.
+btRaycastVehicle* playerVehicle() {
+    platform::GameObject* car =
+        HudCameraScript::instance ? HudCameraScript::instance->playerCar() : nullptr;
+    auto* vc = car ? car->getComponent<platform::VehicleController>() : nullptr;
+    return vc ? platform::VehicleControllerAccess::bulletVehicle(*vc) : nullptr;
 }
 
-std::string freshDataDir() {
-    std::random_device rd;
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("mudlark-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(dir);
-    return dir.string();
+// Wheel rays as a plain Bullet program casts them in a world with trigger volumes.
+class PlainWheelRays : public btVehicleRaycaster {
+public:
+    PlainWheelRays(btCollisionWorld& world, const btCollisionObject* chassis)
+        : world_(world), chassis_(chassis) {}
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
+        platform::ClosestRay ray(from, to, chassis_, false);
+        world_.rayTest(from, to, ray);
+        if (!ray.hasHit())
+            return nullptr;
+        result.m_hitPointInWorld = ray.m_hitPointWorld;
+        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+        result.m_distFraction = ray.m_closestHitFraction;
+        return const_cast<btCollisionObject*>(ray.m_collisionObject);
+    }
+
+private:
+    btCollisionWorld& world_;
+    const btCollisionObject* chassis_;
+};
+
+// The Bullet side's vehicle: on the game vehicle's chassis, with its wheels as they stand.
+struct PlainVehicle {
+    std::unique_ptr<PlainWheelRays> rays;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+
+    btRaycastVehicle& like(btCollisionWorld& world, btRaycastVehicle& game) {
+        if (!vehicle || vehicle->getRigidBody() != game.getRigidBody() ||
+            vehicle->getNumWheels() != game.getNumWheels()) {
+            btRaycastVehicle::btVehicleTuning tuning;
+            rays = std::make_unique<PlainWheelRays>(world, game.getRigidBody());
+            vehicle = std::make_unique<btRaycastVehicle>(tuning, game.getRigidBody(), rays.get());
+            vehicle->setCoordinateSystem(game.getRightAxis(), game.getUpAxis(),
+                                         game.getForwardAxis());
+            for (int i = 0; i < game.getNumWheels(); ++i) {
+                const btWheelInfo& w = game.getWheelInfo(i);
+                vehicle->addWheel(w.m_chassisConnectionPointCS, w.m_wheelDirectionCS,
+                                  w.m_wheelAxleCS, w.m_suspensionRestLength1, w.m_wheelsRadius,
+                                  tuning, w.m_bIsFrontWheel);
+            }
+        }
+        for (int i = 0; i < game.getNumWheels(); ++i)
+            vehicle->getWheelInfo(i) = game.getWheelInfo(i);
+        return *vehicle;
+    }
+};
+
+std::string selfFolder() {
+    return std::filesystem::canonical("/proc/self/exe").parent_path().string();
 }
 
 // Runs the game binary with `args`, the script on its stdin; returns its stdout ("" on failure).
@@ -203,14 +265,33 @@ static void BM_RaceStepVsBullet(benchmark::State& state) {
     }
     auto* physics = platform::PhysicsWorld::of(race.engine);
     double engineNs = 0, bulletNs = 0;
+    btDiscreteDynamicsWorld& world = physics->impl().world;
+    PlainVehicle plain;
+    auto bulletStep = [&] {
+        btRaycastVehicle* game = playerVehicle();
+        if (!game)
+            return false;
+        btRaycastVehicle& vehicle = plain.like(world, *game);
+        world.addAction(&vehicle);
+        const auto t0 = Clock::now();
+        world.stepSimulation(float(platform::Time::FixedStep), 0, float(platform::Time::FixedStep));
+        bulletNs +=
+            double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count());
+        world.removeAction(&vehicle);
+        return true;
+    };
+    bool engineFirst = true;
     for (auto _ : state) {
         race.engine.frame(1.0 / 60);
-        engineNs += timedEngineStep(race.engine, *physics);
-        const auto t1 = Clock::now();
-        physics->impl().world.stepSimulation(float(platform::Time::FixedStep), 0,
-                                             float(platform::Time::FixedStep));
-        bulletNs +=
-            double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t1).count());
+        if (engineFirst)
+            engineNs += timedEngineStep(race.engine, *physics);
+        if (!bulletStep()) {
+            state.SkipWithError("the player's car has no Bullet vehicle");
+            return;
+        }
+        if (!engineFirst)
+            engineNs += timedEngineStep(race.engine, *physics);
+        engineFirst = !engineFirst;
         if (!race.restartWhenOver()) {
             state.SkipWithError("the race does not restart");
             return;

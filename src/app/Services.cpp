@@ -1,6 +1,10 @@
 // The engine services the game runs with, and the runner's hooks into them.
 #include "app/GameSetup.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <memory>
 
 #include "platform/ads/AdMediation.h"
@@ -17,6 +21,29 @@
 #include "platform/vehicle/VehicleController.h"
 
 namespace mudlark {
+
+namespace {
+
+// Gives the memory a scene switch freed (the old scene, the new one's file and its parse, the
+// renderer's staging copies of uploaded meshes) back to the system a few frames after the
+// switch, once the new scene's first frames have been drawn. The allocator would otherwise keep
+// it for the rest of the run.
+class TrimAfterSceneLoad final : public platform::EngineService {
+public:
+    void onSceneLoaded() override { framesLeft_ = 3; }
+    void onFrameEnd() override {
+        if (framesLeft_ > 0 && --framesLeft_ == 0) {
+#if defined(__GLIBC__)
+            malloc_trim(0);
+#endif
+        }
+    }
+
+private:
+    int framesLeft_ = 0;
+};
+
+}  // namespace
 
 void installServices(platform::Engine& engine, RunnerHooks& hooks, bool headless) {
     auto& http = engine.addService(std::make_unique<platform::HttpService>(
@@ -89,6 +116,7 @@ void installServices(platform::Engine& engine, RunnerHooks& hooks, bool headless
         volume = audio.listenerVolume();
         return true;
     };
+    engine.addService(std::make_unique<TrimAfterSceneLoad>());
     auto& ads = engine.addService(std::make_unique<AdMediation>(engine));
     const std::string standIn = engine.app().settings().getString("ads.standIn", "test");
     if (auto fill = standInAdsFromName(standIn))

@@ -135,9 +135,14 @@ void HudCameraScript::setLevelValues() {
 GameObject* HudCameraScript::playerCar() const {
     const int vehicle = engine().prefs().getInt(prefs::Vehicle);
     if (vehicle < 1 || size_t(vehicle) > Cars.size() || !Cars[size_t(vehicle - 1)]) {
-        platform::log::error("HudCameraScript: no vehicle " + std::to_string(vehicle) + " in Cars");
+        // Asked every frame (the guide, the camera): one line per missing number is enough.
+        if (vehicle != missingVehicleLogged_)
+            platform::log::error("HudCameraScript: no vehicle " + std::to_string(vehicle) +
+                                 " in Cars");
+        missingVehicleLogged_ = vehicle;
         return nullptr;
     }
+    missingVehicleLogged_.reset();
     return Cars[size_t(vehicle - 1)].get();
 }
 
@@ -167,8 +172,18 @@ void HudCameraScript::onUpdate() {
     remainTime = std::round(double(mytime) * 1000.0) / 1000.0;
     if (!gameOver && !endClaimed_)
         gameCalculation();
-    if (platform::Text* label = timeText.get())
-        label->text = timeDisplay(remainTime);
+    if (platform::Text* label = timeText.get()) {
+        // timeDisplay shows the whole seconds of the clock rounded to the millisecond, as minutes
+        // above a minute: the same second in the same form, on an untouched label, reads the same.
+        const long long second = std::llround((remainTime < 0 ? 0 : remainTime) * 1000.0) / 1000;
+        const bool minutes = remainTime > 60.0;
+        if (second != shownSecond_ || minutes != shownMinutes_ || label->text != shownTime_) {
+            shownTime_ = timeDisplay(remainTime);
+            shownSecond_ = second;
+            shownMinutes_ = minutes;
+            label->text = shownTime_;
+        }
+    }
     handleBackKey();
 }
 

@@ -16,6 +16,7 @@
 // vehicles' rigid bodies.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,12 @@ private:
 
     bool outcomeRecorded_ = false;
     bool endClaimed_ = false;
+    // The clock's label as last written, and the whole second and form (minutes or seconds) it
+    // was written for: it changes once a second, so it is formatted only then.
+    std::string shownTime_;
+    long long shownSecond_ = -1;
+    bool shownMinutes_ = false;
+    mutable std::optional<int> missingVehicleLogged_;  // "Vehicle" last logged as having no car
 };
 
 }  // namespace mudlark

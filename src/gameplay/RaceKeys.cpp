@@ -1,6 +1,7 @@
 #include "gameplay/RaceKeys.h"
 
 #include "gameplay/HudCameraScript.h"
+#include "gameplay/Tutorial.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
@@ -37,10 +38,14 @@ void RaceKeys::onUpdate() {
     const bool focusLost = app.focusLosses() != focusLossesSeen_ || !app.windowFocused();
     focusLossesSeen_ = app.focusLosses();
     HudCameraScript* hud = HudCameraScript::instance.get();
-    if (!hud || !hud->isTime || hud->gameOver || hud->outcomeRecorded() || shown(hud->ExitDialoge))
+    if (!hud || hud->gameOver || hud->outcomeRecorded() || shown(hud->ExitDialoge))
         return;
     const bool paused = shown(hud->pauseMenu);
     const platform::Input& in = engine().input();
+    if (!hud->isTime) {
+        lessonPauseKey(*hud, paused);
+        return;
+    }
     if (focusLost) {
         if (!paused)
             press(hud->Controls, "PauseBtn");
@@ -55,6 +60,22 @@ void RaceKeys::onUpdate() {
     }
     if (!paused && in.actionDown(Action::Reset))
         press(hud->Controls, "Reset");
+}
+
+void RaceKeys::lessonPauseKey(HudCameraScript& hud, bool paused) {
+    // The step that teaches the key takes it to close itself (TutorialKeys); whichever of the
+    // two runs first in the frame, that step was up at the end of this one's last update.
+    const Tutorial* lesson = Tutorial::instance.get();
+    const bool teaching = lesson && shown(lesson->_pauseBtnIndicator);
+    const bool taken = teaching || pauseStepWasUp_;
+    pauseStepWasUp_ = teaching;
+    if (taken || !engine().input().actionDown(Action::Pause))
+        return;
+    // Before the lesson shows II the button is inactive and nothing happens.
+    if (paused)
+        press(hud.pauseMenu, "Resume");
+    else
+        press(hud.Controls, "PauseBtn");
 }
 
 void RaceKeys::visit(platform::Visitor& v) {

@@ -74,20 +74,22 @@ GameObject* RouteGuide::careerTarget() const {
     GameObject* spot = hud->parkingPoints[size_t(level - 1)].get();
     if (!spot)
         return nullptr;
+    // A used checkpoint is deactivated: the next is the first checkpoint after the last used one
+    // (the first of all while none is used), else the finish.
     GameObject* finish = nullptr;
-    std::vector<GameObject*> checkpoints;
+    GameObject* next = nullptr;
+    bool open = true;  // the next checkpoint met is the one to drive to
     for (auto& child : spot->children()) {
-        if (child->compareTag(VehiclePhysics::CheckPointTag))
-            checkpoints.push_back(child.get());
-        else if (!finish && child->compareTag(VehiclePhysics::FinishTag))
+        if (child->compareTag(VehiclePhysics::CheckPointTag)) {
+            if (!child->activeSelf())
+                next = nullptr, open = true;
+            else if (open)
+                next = child.get(), open = false;
+        } else if (!finish && child->compareTag(VehiclePhysics::FinishTag)) {
             finish = child.get();
+        }
     }
-    // A used checkpoint is deactivated: the next is the first active one after the last used.
-    size_t next = 0;
-    for (size_t i = 0; i < checkpoints.size(); ++i)
-        if (!checkpoints[i]->activeSelf())
-            next = i + 1;
-    return next < checkpoints.size() ? checkpoints[next] : finish;
+    return next ? next : finish;
 }
 
 GameObject* RouteGuide::freeRoamTarget(GameObject& vehicle) {

@@ -4,6 +4,7 @@
 
 #include "ads/AdsLoader.h"
 #include "menus/CarChange.h"
+#include "menus/ControlsPage.h"
 #include "menus/GameSettingsManager.h"
 #include "menus/LevelSelection.h"
 #include "menus/MainMenu.h"
@@ -39,7 +40,7 @@ void CashText::onCreate() {
 
 void CashText::onUpdate() {
     writeCash();
-    if (engine().input().backKeyDown())
+    if (engine().input().backKeyDown() && !controlsPageHoldsBackKey())
         applyBackKey();
 }
 
@@ -95,6 +96,12 @@ void CashText::FreeCashAd() {
     isfreecash = false;
     if (AdsLoader* ads = AdsLoader::front())
         ads->FreeCash();
+}
+
+bool CashText::controlsPageHoldsBackKey() const {
+    GameObject* dialog = SettingDialoge.get();
+    auto* page = dialog ? dialog->getComponentInChildren<ControlsPage>() : nullptr;
+    return page && page->holdsBackKey();
 }
 
 void CashText::closeSettings() {

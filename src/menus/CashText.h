@@ -50,6 +50,8 @@ private:
     void backOnGarage();
     void backOnModeSelection();
     void backOnLevelSelection();
+    // The Controls page of the settings panel is awaiting a key, or took this frame's back key.
+    bool controlsPageHoldsBackKey() const;
 
     // The named steps of the back-key tables.
     void closeSettings();

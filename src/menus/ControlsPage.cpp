@@ -51,6 +51,7 @@ void ControlsPage::onUpdate() {
         return;
     const Action action = *waiting_;
     waiting_.reset();
+    answeredFrame_ = engine().time().frameCount();
     if (*key == Key::Back) {
         say("Kept");
     } else if (engine().input().bindings().bind(action, *key)) {
@@ -60,6 +61,10 @@ void ControlsPage::onUpdate() {
         say(platform::keyLabel(*key) + " cannot be bound; it keeps its own work");
     }
     show();
+}
+
+bool ControlsPage::holdsBackKey() const {
+    return waiting_ || answeredFrame_ == engine().time().frameCount();
 }
 
 void ControlsPage::onDisable() {

@@ -8,6 +8,7 @@
 // the defaults back. The page (`page`) opens over the settings panel and closes with Close.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     void Rebind(int action);
     void ResetKeys();
 
+    // Whether this frame's back key is the page's own: it is awaiting a key, or took one (the
+    // back key that keeps the old key) this frame. The settings panel must not close on it.
+    bool holdsBackKey() const;
+
     void onUpdate() override;
     // The settings panel closing (its back key, say) closes the page too, so the panel opens
     // on its own rows next time.
@@ -42,6 +47,7 @@ private:
     void say(const std::string& text);
 
     std::optional<platform::Action> waiting_;
+    int64_t answeredFrame_ = -1;  // the frame whose key answered the last wait
 };
 
 }  // namespace mudlark

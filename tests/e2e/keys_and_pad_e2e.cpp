@@ -297,6 +297,90 @@ TEST(KeysAndPadEndToEnd, TheLessonNamesTheKeysInUseOnADesktopAndTheTouchControls
     }
 }
 
+TEST(KeysAndPadEndToEnd, AfterTheNotEnoughCashNoticeTheFocusIsBackOnBuyNotOnBack) {
+    // The player reaches BUY by the arrows, or clicks it; OK (Enter, or a click) closes the
+    // notice, and a second Enter must not leave the garage.
+    const std::pair<const char*, const char*> ways[] = {
+        {"keys",
+         "key left\nframes 2\nkey enter\nframes 2\nkey right\nframes 2\n"
+         "expect focus Canvas/Purchase/Buy\nkey enter\nframes 2\n"
+         "expect focus Canvas/InsufficientDialog/Panel/Ok\nkey enter\nframes 2\n"},
+        {"clicks",
+         "click Canvas/RightArrow\nframes 2\nclick Canvas/Purchase/Buy\nframes 2\n"
+         "click Canvas/InsufficientDialog/Panel/Ok\nframes 2\n"}};
+    for (auto [way, lines] : ways) {
+        SCOPED_TRACE(way);
+        TempDir dir;
+        auto r = runMudlark({"--headless", "--data-dir", dir.path(), "--scene", "Vehicle Selection",
+                             "--script", "-"},
+                            std::string("wait 1\n") + lines +
+                                "expect CarChange.IsInsufficient false\n"
+                                "expect focus Canvas/Purchase/Buy\nkey enter\nframes 2\n"
+                                "expect CarChange.IsInsufficient true\n"
+                                "expect scene \"Vehicle Selection\"\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+}
+
+TEST(KeysAndPadEndToEnd,
+     BrowsingTheGarageWithEnterOnTheArrowLeavesTheFocusOffBackAtTheLastVehicle) {
+    // At the last vehicle the arrow goes; the focus must not land on BACK. The lead button
+    // takes it when shown (SELECT on an owned vehicle), else the nearest one (BUY).
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Canvas/Purchase/Buy"}, {"pref set Vehicle4 1\n", "Canvas/Purchase/Select"}};
+    for (auto [owned, focus] : cases) {
+        SCOPED_TRACE(focus);
+        TempDir dir;
+        auto r =
+            runMudlark({"--headless", "--data-dir", dir.path(), "--scene", "Vehicle Selection",
+                        "--script", "-"},
+                       std::string(owned) + R"(wait 1
+key left
+frames 2
+expect focus Canvas/RightArrow
+)" + presses("enter", 3) + "expect CarChange.activeObjectIdx 3\nexpect focus " +
+                           focus + "\nkey enter\nframes 2\nexpect scene \"Vehicle Selection\"\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+}
+
+TEST(KeysAndPadEndToEnd, InTheLessonThePauseKeyPausesAsIIDoesExceptOnTheStepThatTeachesIt) {
+    TempDir dir;
+    auto set = runMudlark(
+        {"--headless", "--data-dir", dir.path(), "--scene", "Engine Basics", "--script", "-"},
+        "pref set Mode \"CareerMode\"\npref set Level 1\npref set Vehicle 1\n");
+    ASSERT_EQ(set.status, 0) << set.err;
+    auto r = runMudlark(
+        {"--headless", "--data-dir", dir.path(), "--scene", "Carrier Mode", "--script", "-"},
+        R"(ad interstitial none
+wait 2.5
+key w
+wait 0.6
+key d
+wait 0.6
+key space
+wait 0.6
+expect focus Canvas/TutorialObj/PauseIndicator
+key p
+frames 2
+expect HudCameraScript.isPause false
+wait 0.6
+expect Tutorial._resetIndicator.active true
+key p
+frames 2
+expect HudCameraScript.isPause true
+expect focus Canvas/PauseMenu/Resume
+key p
+frames 2
+expect HudCameraScript.isPause false
+expect Tutorial._resetIndicator.active true
+key r
+wait 0.6
+expect Tutorial._timmerIndicator.active true
+)");
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST(KeysAndPadEndToEnd, TheMainMenusExitDialogOpensOnNoAndEscapeClosesIt) {
     TempDir dir;
     auto r = runMudlark({"--headless", "--data-dir", dir.path(), "--script", "-"},
@@ -314,6 +398,36 @@ expect scene "Main Menu"
 expect focus Canvas/Menu/Play
 )");
     EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(KeysAndPadEndToEnd, EscapeWhileTheControlsPageWaitsForAKeyKeepsTheKeyAndStaysOnThePage) {
+    // Only the next Escape, with no key awaited, closes the settings panel; none leaves the
+    // screen. The main menu opens the same panel from a button of its own.
+    for (const char* scene : {"Vehicle Selection", "Mode Selection", "Level Selection"}) {
+        SCOPED_TRACE(scene);
+        TempDir dir;
+        auto r =
+            runMudlark({"--headless", "--data-dir", dir.path(), "--scene", scene, "--script", "-"},
+                       R"(wait 1
+click Canvas/SettingsBtn
+frames 1
+click Canvas/SettingDialog/Panel/ControlsBtn
+frames 1
+click Canvas/SettingDialog/Panel/Controls/Row1/Key
+frames 1
+key escape
+frames 2
+expect ControlsPage.prompt.text "Kept"
+expect ControlsPage.keyLabels[0].text "W"
+expect ControlsPage.page.active true
+expect CashText.SettingDialoge.active true
+key escape
+frames 2
+expect CashText.SettingDialoge.active false
+expect scene ")" + std::string(scene) +
+                           "\"\n");
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
 }
 
 TEST(KeysAndPadEndToEnd, TheSettingsPanelClosedByEscapeOpensAgainWithoutTheControlsPage) {

@@ -298,3 +298,28 @@ TEST(RaceEndToEnd, TheResultScreensButtonsRunTheirAdPlacementAndLeave) {
                                               : std::vector<json>{});
     }
 }
+
+TEST(RaceEndToEnd, ADrivingSceneStartedWithNoVehicleChosenSaysSoOnceAndGuidesOnceOneIs) {
+    // `--scene` on a fresh data folder skips the garage, so "Vehicle" reads 0.
+    for (const char* scene : {"Carrier Mode", "Free Mode"}) {
+        SCOPED_TRACE(scene);
+        TempDir dir;
+        auto r =
+            runMudlark({"--headless", "--data-dir", dir.path(), "--scene", scene, "--script", "-"},
+                       "wait 2\npref set Vehicle 1\nwait 1\nget RouteGuide.distance\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        int missing = 0;
+        double distance = 0;
+        for (const json& e : parseEvents(r.out)) {
+            if (e["event"] == "log" &&
+                e["text"].get<std::string>().find("no vehicle 0 in Cars") != std::string::npos)
+                ++missing;
+            if (e["event"] == "script")
+                distance = e["value"].get<double>();
+        }
+        EXPECT_EQ(missing, 1);
+        if (std::string(scene) == "Free Mode") {
+            EXPECT_GT(distance, 1.0) << "the guide points at the nearest place from the car";
+        }
+    }
+}

@@ -212,3 +212,22 @@ TEST(Runner, CheckScenesValidatesEveryShippedScene) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("ok: Engine Basics"), std::string::npos);
 }
+
+// A run that opens no window and downloads nothing does not pay for loading SDL2 and libcurl
+// (and the libraries they need): the dynamic loader's list of the files it opens names neither.
+// The race scene is the one a headless level plays, the main menu the one that would download.
+TEST(Runner, AHeadlessRunThatDownloadsNothingNeverLoadsSdlOrLibcurl) {
+    for (const char* scene : {"Carrier Mode", "Main Menu"}) {
+        SCOPED_TRACE(scene);
+        TempDir dir;
+        setenv("LD_DEBUG", "files", 1);
+        auto r =
+            runMudlark({"--headless", "--data-dir", dir.path(), "--scene", scene, "--script", "-"},
+                       "net offline\nframes 30\nquit\n");
+        unsetenv("LD_DEBUG");
+        EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+        EXPECT_NE(r.err.find("file=libsqlite3"), std::string::npos) << "no loader list";
+        EXPECT_EQ(r.err.find("libSDL2"), std::string::npos);
+        EXPECT_EQ(r.err.find("libcurl"), std::string::npos);
+    }
+}

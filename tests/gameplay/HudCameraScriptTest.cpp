@@ -121,12 +121,18 @@ TEST_F(HudCameraScriptTest, ALevelOutsideTheTableKeepsTheScenesTime) {
 TEST_F(HudCameraScriptTest, TheDisplayShowsTheClockAtTheStartOfTheFrame) {
     running();
     engine->time().setTimeScale(0.f);  // the clock stands, so the display shows what is set
-    const std::pair<float, const char*> table[] = {{61, " 1:01"}, {60, " 00 Sec"}, {45, " 45 Sec"}};
+    // Each row after the one before it: the same whole second in another form, the same text
+    // again, and after game code wrote over the label.
+    const std::pair<float, const char*> table[] = {
+        {61, " 1:01"}, {60.5f, " 1:00"}, {60, " 00 Sec"}, {45, " 45 Sec"}, {45.25f, " 45 Sec"}};
     for (auto [left, text] : table) {
         hud().mytime = left;
         frames(1);
         EXPECT_EQ(hud().timeText->text, text) << left << " s";
     }
+    hud().timeText->text = "overwritten";
+    frames(1);
+    EXPECT_EQ(hud().timeText->text, " 45 Sec");
     // At full speed the label still shows the time before this frame's step.
     engine->time().setTimeScale(1.f);
     hud().mytime = 61.f;

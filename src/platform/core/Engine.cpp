@@ -308,6 +308,7 @@ void Engine::applyDestroys() {
         destroyComponentHooks(*c);
         auto& list = c->gameObject().components_;
         std::erase_if(list, [c](auto& p) { return p.get() == c; });
+        treeChanged();
     }
     auto objects = std::move(destroyQueue_);
     destroyQueue_.clear();
@@ -330,8 +331,10 @@ void Engine::applyDestroys() {
             if (!owned)
                 take(survivors_);
         }
-        if (owned)
+        if (owned) {
+            treeChanged();
             destroyTree(std::move(owned));
+        }
     }
 }
 
@@ -343,6 +346,7 @@ void Engine::installScene(BuiltScene scene) {
 
 void Engine::switchTo(BuiltScene scene) {
     switching_ = true;
+    treeChanged();
     auto old = std::move(roots_);
     roots_.clear();
     for (auto& r : old)
@@ -430,6 +434,7 @@ GameObject* Engine::createObject(std::string name) {
     GameObject* raw = o.get();
     raw->attachEngine(this);
     roots_.push_back(std::move(o));
+    treeChanged();
     objectActivated(*raw);
     return raw;
 }
@@ -531,6 +536,7 @@ GameObject* Engine::instantiate(const GameObject& original, Vec3 position, Quat 
     GameObject* raw = copy.get();
     raw->attachEngine(this);
     roots_.push_back(std::move(copy));
+    treeChanged();
     if (raw->active_)
         objectActivated(*raw);
     return raw;
@@ -546,6 +552,7 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
     object.survives_ = true;
     survivors_.push_back(std::move(*it));
     roots_.erase(it);
+    treeChanged();
 }
 
 void Engine::forEachObject(const std::function<void(GameObject&)>& fn) const {

@@ -158,6 +158,10 @@ public:
     // Every object of the active scene and the surviving ones, parents before children.
     void forEachObject(const std::function<void(GameObject&)>& fn) const;
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    // Grows whenever the object tree changes: an object or a component added or removed, an
+    // object's own active flag set, an object moved to another parent or place, the scene
+    // switched. Equal readings mean the same tree, so lists kept over it stand.
+    uint64_t treeVersion() const { return treeVersion_; }
     const std::vector<std::unique_ptr<GameObject>>& survivors() const { return survivors_; }
 
     // Sends physics events to every component of `object` that has been created.
@@ -199,6 +203,9 @@ private:
     void createComponent(Component& c);
     void destroyComponentHooks(Component& c);
     void compactUpdateList();
+    // Versions are unique across engines, so one reading names one tree of one engine.
+    void treeChanged() { treeVersion_ = ++lastTreeVersion_; }
+    static inline uint64_t lastTreeVersion_ = 0;
     struct CloneMaps {
         std::map<const GameObject*, GameObject*> objects;
         std::map<const Component*, Component*> components;
@@ -232,6 +239,7 @@ private:
     int loadFrames_ = 3;
     double fixedAccumulator_ = 0;
     bool switching_ = false;
+    uint64_t treeVersion_ = 0;
 };
 
 }  // namespace mudlark::platform

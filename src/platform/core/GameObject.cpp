@@ -126,6 +126,8 @@ void GameObject::setActive(bool active) {
     bool was = activeInHierarchy();
     active_ = active;
     bool now = activeInHierarchy();
+    if (engine_)
+        engine_->treeChanged();
     if (!engine_ || was == now)
         return;
     if (now)
@@ -182,6 +184,8 @@ Component* GameObject::addComponent(std::unique_ptr<Component> component) {
     if (c->typeName_.empty())
         c->typeName_ = Registry::global().nameOf(*c);
     components_.push_back(std::move(component));
+    if (engine_)
+        engine_->treeChanged();
     if (engine_ && activeInHierarchy()) {
         engine_->createComponent(*c);
         if (c->enabled_ && activeInHierarchy())
@@ -196,6 +200,8 @@ GameObject* GameObject::createChild(std::string name) {
     raw->parent_ = this;
     raw->engine_ = engine_;
     children_.push_back(std::move(child));
+    if (engine_)
+        engine_->treeChanged();
     return raw;
 }
 
@@ -239,6 +245,8 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     } else if (engine_) {
         engine_->roots_.push_back(std::move(self));
     }
+    if (engine_)
+        engine_->treeChanged();
     if (keepWorld) {
         transform_.setPosition(worldPos);
         transform_.setRotation(worldRot);

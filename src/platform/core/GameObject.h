@@ -80,6 +80,9 @@ public:
     // moves to another parent): equal readings mean the world pose is unchanged. Lets systems
     // that mirror poses (physics statics) skip the objects that did not move.
     uint64_t chainVersion() const;
+    // The same for this transform alone, its parents left out: the chain version of a child is
+    // the later of its own version and its parent's chain version.
+    uint64_t ownVersion() const { return version_; }
 
     // A system that mirrors the poses of objects that seldom move (physics statics) watches
     // them: any change to a watched transform or to one of its parents advances

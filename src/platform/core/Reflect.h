@@ -41,6 +41,9 @@ public:
     // Writes the field; false with `error` set when the value does not fit. `resolver` may be
     // null outside scene loading (then paths cannot be resolved).
     virtual bool set(const Value& value, RefResolver* resolver, std::string& error) = 0;
+    // The field itself when it is a list of floats, so that a scene's long lists of numbers (a
+    // terrain's heights) are written without a Value per element; null for any other field.
+    virtual std::vector<float>* floatList() { return nullptr; }
 };
 
 namespace detail {
@@ -90,6 +93,12 @@ public:
     Value get() const override { return FieldTraits<T>::get(field_); }
     bool set(const Value& v, RefResolver* r, std::string& error) override {
         return FieldTraits<T>::set(field_, v, r, error);
+    }
+    std::vector<float>* floatList() override {
+        if constexpr (std::is_same_v<T, std::vector<float>>)
+            return &field_;
+        else
+            return nullptr;
     }
 
 private:

@@ -1,36 +1,65 @@
-// JsonValue: a recursive-descent reader of our own over a tree of nodes.
+// JsonValue: a recursive-descent reader of our own into one flat document.
 //
-// Every byte of the text is looked at a bounded number of times; objects with more than a few
-// members get an index of their keys sorted once when the object closes, so neither building
-// nor reading a large object is quadratic. Recursion is bounded by the depth limit.
+// A document is one vector of small fixed-size nodes, each container's children side by side,
+// and one buffer of every string's bytes: parsing a large scene makes a handful of allocations,
+// not one or more per value. Every byte of the text is looked at a bounded number of times;
+// objects with more than a few members get an index of their keys sorted once when the object
+// closes, so neither building nor reading a large object is quadratic. Recursion is bounded by
+// the depth limit.
 #include "platform/json/Json.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <type_traits>
 
 namespace mudlark::platform {
 
+// Trivial, so that the vectors of nodes grow and move by plain copies of bytes; a
+// value-initialised node (`Node{}`) is null.
 struct JsonValue::Node {
     enum class Kind : uint8_t { Null, Bool, Integer, Number, String, Array, Object };
-    Kind kind = Kind::Null;
-    bool flag = false;
-    int64_t integer = 0;
-    double number = 0;
-    std::string text;
-    std::vector<Node> children;     // array elements, object member values
-    std::vector<std::string> keys;  // object member names, parallel to children
-    std::vector<uint32_t> byKey;    // objects past SmallObject members: indices sorted by key
+    Kind kind;
+    bool flag;
+    uint32_t count;  // a container's children; a string's bytes
+    union {
+        int64_t integer;
+        double number;
+        uint64_t first;  // a container's first child in `nodes`; a string's first byte in `chars`
+    };
+    uint64_t key;  // an object member's name: its first byte in `chars`
+    uint32_t keyLength;
+    uint32_t sorted;  // objects past SmallObject members: where their key order starts in byKey
+};
+
+struct JsonValue::Document {
+    std::vector<Node> nodes;  // the root last
+    std::string chars;        // every string and key, unescaped, back to back
+    // For each object past SmallObject members, its members' places sorted by key.
+    std::vector<uint32_t> byKey;
+
+    const Node* child(const Node& container, size_t i) const { return &nodes[container.first + i]; }
+    std::string_view text(const Node& string) const {
+        return {chars.data() + string.first, string.count};
+    }
+    std::string_view keyOf(const Node& member) const {
+        return {chars.data() + member.key, member.keyLength};
+    }
 };
 
 namespace {
 
 using Node = JsonValue::Node;
+static_assert(std::is_trivial_v<Node> && sizeof(Node) == 32);
 using Kind = Node::Kind;
 
 // Up to this many members a key is found by a scan, which is faster than an index.
 constexpr size_t SmallObject = 8;
+
+// The most nodes a parse reserves room for up front (64 MB of them).
+constexpr size_t ReservedNodes = (size_t(64) << 20) / sizeof(JsonValue::Node);
 
 // The length of the well-formed UTF-8 sequence starting at text[pos] (a byte of 0x80 or more):
 // 2 to 4, or 0 when it is not one (a stray continuation byte, an overlong form, a surrogate,
@@ -66,29 +95,46 @@ size_t utf8SequenceLength(std::string_view text, size_t pos) {
     return overlong || surrogate || cp > 0x10FFFF ? 0 : length;
 }
 
-// The index of `key` in an object, or npos.
-size_t findMember(const Node& object, std::string_view key) {
-    if (object.byKey.empty()) {
-        for (size_t i = 0; i < object.keys.size(); ++i) {
-            if (object.keys[i] == key) {
-                return i;
+using Document = JsonValue::Document;
+
+// The member of an object named `key`, or null.
+const Node* findMember(const Document& doc, const Node& object, std::string_view key) {
+    const Node* members = doc.nodes.data() + object.first;
+    if (object.count <= SmallObject) {
+        for (size_t i = 0; i < object.count; ++i) {
+            if (doc.keyOf(members[i]) == key) {
+                return &members[i];
             }
         }
-        return std::string_view::npos;
+        return nullptr;
     }
-    const auto found = std::lower_bound(
-        object.byKey.begin(), object.byKey.end(), key,
-        [&](uint32_t i, std::string_view k) { return std::string_view(object.keys[i]) < k; });
-    if (found != object.byKey.end() && object.keys[*found] == key) {
-        return *found;
+    const auto order = doc.byKey.begin() + object.sorted;
+    const auto found =
+        std::lower_bound(order, order + object.count, key,
+                         [&](uint32_t i, std::string_view k) { return doc.keyOf(members[i]) < k; });
+    if (found != order + object.count && doc.keyOf(members[*found]) == key) {
+        return &members[*found];
     }
-    return std::string_view::npos;
+    return nullptr;
 }
 
-// Merges repeated keys (first place, last value) and builds the key index of a large object.
-void finishObject(Node& object) {
-    const size_t n = object.keys.size();
-    if (n < 2) {
+// Merges repeated keys among the object's members, members[base..] (first place, last value),
+// dropping the repeats off the end of the vector, and appends a large object's key order to
+// the document's index.
+void finishObject(Document& doc, std::vector<Node>& members, size_t base, Node& object) {
+    Node* m = members.data() + base;
+    const size_t n = members.size() - base;
+    const auto key = [&](uint32_t i) { return doc.keyOf(m[i]); };
+    if (n <= SmallObject) {
+        size_t kept = 0;
+        for (size_t i = 0; i < n; ++i) {
+            size_t j = 0;
+            while (j < kept && doc.keyOf(m[j]) != doc.keyOf(m[i])) {
+                ++j;
+            }
+            m[j == kept ? kept++ : j] = m[i];
+        }
+        members.resize(base + kept);
         return;
     }
     std::vector<uint32_t> order(n);
@@ -96,35 +142,31 @@ void finishObject(Node& object) {
         order[i] = i;
     }
     std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return object.keys[a] < object.keys[b]; });
+                     [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
     std::vector<bool> dropped;
     for (size_t run = 0; run < n;) {
         size_t end = run + 1;
-        while (end < n && object.keys[order[end]] == object.keys[order[run]]) {
+        while (end < n && key(order[end]) == key(order[run])) {
             ++end;
         }
         if (end - run > 1) {
             dropped.resize(n, false);
-            object.children[order[run]] = std::move(object.children[order[end - 1]]);
+            m[order[run]] = m[order[end - 1]];
             for (size_t k = run + 1; k < end; ++k) {
                 dropped[order[k]] = true;
             }
         }
         run = end;
     }
+    size_t kept = n;
     if (!dropped.empty()) {
-        size_t kept = 0;
+        kept = 0;
         for (size_t i = 0; i < n; ++i) {
             if (!dropped[i]) {
-                if (kept != i) {
-                    object.keys[kept] = std::move(object.keys[i]);
-                    object.children[kept] = std::move(object.children[i]);
-                }
-                ++kept;
+                m[kept++] = m[i];
             }
         }
-        object.keys.resize(kept);
-        object.children.resize(kept);
+        members.resize(base + kept);
         if (kept <= SmallObject) {
             return;
         }
@@ -133,24 +175,39 @@ void finishObject(Node& object) {
             order[i] = i;
         }
         std::sort(order.begin(), order.end(),
-                  [&](uint32_t a, uint32_t b) { return object.keys[a] < object.keys[b]; });
+                  [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
     }
-    if (object.keys.size() > SmallObject) {
-        object.byKey = std::move(order);
-    }
+    object.sorted = uint32_t(doc.byKey.size());
+    doc.byKey.insert(doc.byKey.end(), order.begin(), order.end());
 }
 
 class Reader {
 public:
-    Reader(std::string_view text, const JsonLimits& limits) : text_(text), limits_(limits) {}
+    Reader(std::string_view text, const JsonLimits& limits, Document& doc)
+        : text_(text), doc_(doc) {
+        constexpr size_t Most = std::numeric_limits<uint32_t>::max();
+        maxStringBytes_ = std::min(limits.maxStringBytes, Most);
+        maxMembers_ = std::min(limits.maxMembers, Most);
+        maxValues_ = std::min(limits.maxValues, Most);
+        maxDepth_ = limits.maxDepth;
+        // Room for the most the text can hold, so that nothing is copied to grow: unescaping
+        // never lengthens a string, and values take two bytes each but the last. Pages never
+        // written are never touched, so the unused room costs address space only; past
+        // ReservedNodes nodes the vectors grow as usual.
+        doc_.chars.reserve(text.size());
+        const size_t nodes = std::min({text.size() / 2 + 1, maxValues_ + 1, ReservedNodes});
+        doc_.nodes.reserve(nodes);
+        pending_.reserve(nodes);
+    }
 
-    bool document(Node& root) {
+    // Parses the whole text; the root is the document's last node.
+    bool document() {
         constexpr std::string_view Bom = "\xEF\xBB\xBF";
         if (text_.starts_with(Bom)) {
             pos_ = Bom.size();
         }
         skipSpace();
-        if (!value(root, 0)) {
+        if (!value(0)) {
             return false;
         }
         skipSpace();
@@ -158,6 +215,7 @@ public:
             return fail(text_[pos_] == '\0' ? "a NUL byte"
                                             : "text after the end of the JSON value");
         }
+        doc_.nodes.push_back(pending_.back());
         return true;
     }
 
@@ -194,27 +252,37 @@ private:
     }
 
     bool countValue() {
-        if (++values_ > limits_.maxValues) {
-            return fail("more than " + std::to_string(limits_.maxValues) + " values");
+        if (++values_ > maxValues_) {
+            return fail("more than " + std::to_string(maxValues_) + " values");
         }
         return true;
     }
 
-    bool value(Node& out, int depth) {
+    // Reads one value onto the end of pending_.
+    bool value(int depth) {
         if (!countValue()) {
             return false;
         }
         if (pos_ >= text_.size()) {
             return fail("expected a value, found the end of the text");
         }
+        Node& out = pending_.emplace_back();
         switch (text_[pos_]) {
             case '{':
-                return object(out, depth + 1);
+                return object(depth + 1);
             case '[':
-                return array(out, depth + 1);
-            case '"':
+                return array(depth + 1);
+            case '"': {
                 out.kind = Kind::String;
-                return string(out.text);
+                const uint64_t first = doc_.chars.size();
+                if (!string()) {
+                    return false;
+                }
+                Node& read = pending_.back();
+                read.first = first;
+                read.count = uint32_t(doc_.chars.size() - first);
+                return true;
+            }
             case 't':
                 out.kind = Kind::Bool;
                 out.flag = true;
@@ -238,38 +306,51 @@ private:
     }
 
     bool enter(int depth) {
-        if (depth > limits_.maxDepth) {
-            return fail("nesting deeper than " + std::to_string(limits_.maxDepth) + " levels");
+        if (depth > maxDepth_) {
+            return fail("nesting deeper than " + std::to_string(maxDepth_) + " levels");
         }
         return true;
     }
 
     bool tooMany(size_t count) {
-        if (count >= limits_.maxMembers) {
-            fail("more than " + std::to_string(limits_.maxMembers) + " members in one " +
+        if (count >= maxMembers_) {
+            fail("more than " + std::to_string(maxMembers_) + " members in one " +
                  "array or object");
             return true;
         }
         return false;
     }
 
-    bool array(Node& out, int depth) {
+    // Moves the children read since `base` into the document side by side and makes the
+    // container's node, which stays last in pending_, point at them.
+    void close(size_t base) {
+        Node& container = pending_[base - 1];
+        container.first = doc_.nodes.size();
+        container.count = uint32_t(pending_.size() - base);
+        doc_.nodes.insert(doc_.nodes.end(), pending_.begin() + std::ptrdiff_t(base),
+                          pending_.end());
+        pending_.resize(base);
+    }
+
+    // The container's node is the last of pending_; its children go after it until it closes.
+    bool array(int depth) {
         if (!enter(depth)) {
             return false;
         }
-        out.kind = Kind::Array;
+        pending_.back().kind = Kind::Array;
+        const size_t base = pending_.size();
         ++pos_;
         skipSpace();
         if (pos_ < text_.size() && text_[pos_] == ']') {
             ++pos_;
+            close(base);
             return true;
         }
         for (;;) {
-            if (tooMany(out.children.size())) {
+            if (tooMany(pending_.size() - base)) {
                 return false;
             }
-            out.children.emplace_back();
-            if (!value(out.children.back(), depth)) {
+            if (!value(depth)) {
                 return false;
             }
             skipSpace();
@@ -280,44 +361,49 @@ private:
             }
             if (pos_ < text_.size() && text_[pos_] == ']') {
                 ++pos_;
+                close(base);
                 return true;
             }
             return fail("expected ',' or ']' in an array");
         }
     }
 
-    bool object(Node& out, int depth) {
+    bool object(int depth) {
         if (!enter(depth)) {
             return false;
         }
-        out.kind = Kind::Object;
+        pending_.back().kind = Kind::Object;
+        const size_t base = pending_.size();
         ++pos_;
         skipSpace();
         if (pos_ < text_.size() && text_[pos_] == '}') {
             ++pos_;
+            close(base);
             return true;
         }
         for (;;) {
-            if (tooMany(out.keys.size())) {
+            if (tooMany(pending_.size() - base)) {
                 return false;
             }
             if (pos_ >= text_.size() || text_[pos_] != '"') {
                 return fail("expected a key in double quotes");
             }
-            out.keys.emplace_back();
-            if (!string(out.keys.back())) {
+            const uint64_t key = doc_.chars.size();
+            if (!string()) {
                 return false;
             }
+            const uint32_t keyLength = uint32_t(doc_.chars.size() - key);
             skipSpace();
             if (pos_ >= text_.size() || text_[pos_] != ':') {
                 return fail("expected ':' after a key");
             }
             ++pos_;
             skipSpace();
-            out.children.emplace_back();
-            if (!value(out.children.back(), depth)) {
+            if (!value(depth)) {
                 return false;
             }
+            pending_.back().key = key;
+            pending_.back().keyLength = keyLength;
             skipSpace();
             if (pos_ < text_.size() && text_[pos_] == ',') {
                 ++pos_;
@@ -326,7 +412,8 @@ private:
             }
             if (pos_ < text_.size() && text_[pos_] == '}') {
                 ++pos_;
-                finishObject(out);
+                finishObject(doc_, pending_, base, pending_[base - 1]);
+                close(base);
                 return true;
             }
             return fail("expected ',' or '}' in an object");
@@ -437,7 +524,10 @@ private:
         return true;
     }
 
-    bool string(std::string& out) {
+    // Appends the string's bytes, unescaped, to the document's characters.
+    bool string() {
+        std::string& out = doc_.chars;
+        const size_t start = out.size();
         ++pos_;  // the opening quote
         for (;;) {
             // Plain bytes are copied in runs.
@@ -450,9 +540,8 @@ private:
                 ++pos_;
             }
             out.append(text_.data() + run, pos_ - run);
-            if (out.size() > limits_.maxStringBytes) {
-                return fail("a string longer than " + std::to_string(limits_.maxStringBytes) +
-                            " bytes");
+            if (out.size() - start > maxStringBytes_) {
+                return fail("a string longer than " + std::to_string(maxStringBytes_) + " bytes");
             }
             if (pos_ >= text_.size()) {
                 return fail("unterminated string");
@@ -481,6 +570,34 @@ private:
 
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+    // A well-formed decimal with a point, no exponent and at most 15 digits, read as w / 10^k
+    // for the integer w of all its digits and the k digits after the point. Both are exact
+    // doubles (w < 2^53, k <= 15), so the one division rounds correctly: the same double
+    // std::from_chars reads, for a fraction of its cost. nullopt for longer numbers.
+    static std::optional<double> shortDecimal(const char* first, const char* last) {
+        static constexpr double Pow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const bool negative = *first == '-';
+        uint64_t w = 0;
+        int digits = 0;
+        int after = -1;
+        for (const char* p = first + (negative ? 1 : 0); p < last; ++p) {
+            if (*p == '.') {
+                after = 0;
+                continue;
+            }
+            if (++digits > 15) {
+                return std::nullopt;
+            }
+            w = w * 10 + uint64_t(*p - '0');
+            if (after >= 0) {
+                ++after;
+            }
+        }
+        const double d = double(w) / Pow10[after];
+        return negative ? -d : d;
+    }
+
     bool number(Node& out) {
         const size_t start = pos_;
         const auto at = [&](size_t i) { return i < text_.size() ? text_[i] : '\0'; };
@@ -499,6 +616,7 @@ private:
                                                                 : "expected a value");
         }
         bool integral = true;
+        bool exponent = false;
         if (at(pos_) == '.') {
             integral = false;
             ++pos_;
@@ -511,6 +629,7 @@ private:
         }
         if (at(pos_) == 'e' || at(pos_) == 'E') {
             integral = false;
+            exponent = true;
             ++pos_;
             if (at(pos_) == '+' || at(pos_) == '-') {
                 ++pos_;
@@ -530,6 +649,13 @@ private:
             if (ec == std::errc() && end == last) {
                 out.kind = Kind::Integer;
                 out.integer = i;
+                return true;
+            }
+        }
+        if (!integral && !exponent) {
+            if (const std::optional<double> exact = shortDecimal(first, last)) {
+                out.kind = Kind::Number;
+                out.number = *exact;
                 return true;
             }
         }
@@ -553,7 +679,13 @@ private:
     }
 
     std::string_view text_;
-    const JsonLimits& limits_;
+    Document& doc_;
+    // Values read whose container has not closed yet, each container before its children.
+    std::vector<Node> pending_;
+    size_t maxStringBytes_;
+    size_t maxMembers_;
+    size_t maxValues_;
+    int maxDepth_;
     size_t pos_ = 0;
     size_t values_ = 0;
     size_t errorAt_ = 0;
@@ -607,7 +739,7 @@ void appendQuoted(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void dumpNode(std::string& out, const Node& n) {
+void dumpNode(std::string& out, const Document& doc, const Node& n) {
     switch (n.kind) {
         case Kind::Null:
             out += "null";
@@ -631,27 +763,28 @@ void dumpNode(std::string& out, const Node& n) {
             return;
         }
         case Kind::String:
-            appendQuoted(out, n.text);
+            appendQuoted(out, doc.text(n));
             return;
         case Kind::Array:
             out += '[';
-            for (size_t i = 0; i < n.children.size(); ++i) {
+            for (size_t i = 0; i < n.count; ++i) {
                 if (i) {
                     out += ',';
                 }
-                dumpNode(out, n.children[i]);
+                dumpNode(out, doc, *doc.child(n, i));
             }
             out += ']';
             return;
         case Kind::Object:
             out += '{';
-            for (size_t i = 0; i < n.children.size(); ++i) {
+            for (size_t i = 0; i < n.count; ++i) {
                 if (i) {
                     out += ',';
                 }
-                appendQuoted(out, n.keys[i]);
+                const Node& member = *doc.child(n, i);
+                appendQuoted(out, doc.keyOf(member));
                 out += ':';
-                dumpNode(out, n.children[i]);
+                dumpNode(out, doc, member);
             }
             out += '}';
             return;
@@ -667,17 +800,19 @@ std::string jsonQuote(std::string_view text) {
     return out;
 }
 
-JsonValue::JsonValue(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
+JsonValue::JsonValue(std::shared_ptr<const Document> document, const Node* node)
+    : document_(std::move(document)), node_(node) {}
 
 JsonParseResult JsonValue::parse(std::string_view text, const JsonLimits& limits) {
     JsonParseResult result;
-    auto root = std::make_shared<Node>();
-    Reader reader(text, limits);
-    if (!reader.document(*root)) {
+    auto doc = std::make_shared<Document>();
+    Reader reader(text, limits, *doc);
+    if (!reader.document()) {
         result.error = reader.error();
         return result;
     }
-    result.value = JsonValue(std::move(root));
+    const Node* root = &doc->nodes.back();
+    result.value = JsonValue(std::move(doc), root);
     return result;
 }
 
@@ -704,52 +839,70 @@ bool JsonValue::isNull() const {
 }
 
 bool JsonValue::has(std::string_view key) const {
-    return isObject() && findMember(*node_, key) != std::string_view::npos;
+    return isObject() && findMember(*document_, *node_, key);
 }
 
 JsonValue JsonValue::operator[](std::string_view key) const {
     if (!isObject()) {
         return {};
     }
-    const size_t i = findMember(*node_, key);
-    if (i == std::string_view::npos) {
-        return {};
-    }
-    return JsonValue(std::shared_ptr<const Node>(node_, &node_->children[i]));
+    const Node* member = findMember(*document_, *node_, key);
+    return member ? child(member) : JsonValue();
 }
 
 JsonValue JsonValue::at(size_t i) const {
-    if (!isArray() || i >= node_->children.size()) {
+    if (!isArray() || i >= node_->count) {
         return {};
     }
-    return JsonValue(std::shared_ptr<const Node>(node_, &node_->children[i]));
+    return child(document_->child(*node_, i));
 }
 
 size_t JsonValue::size() const {
-    return isArray() || isObject() ? node_->children.size() : 0;
+    return isArray() || isObject() ? node_->count : 0;
 }
 
 std::vector<std::string> JsonValue::keys() const {
-    return isObject() ? node_->keys : std::vector<std::string>{};
+    std::vector<std::string> out;
+    if (isObject()) {
+        out.reserve(node_->count);
+        for (size_t i = 0; i < node_->count; ++i) {
+            out.emplace_back(document_->keyOf(*document_->child(*node_, i)));
+        }
+    }
+    return out;
 }
 
 std::vector<std::pair<std::string_view, JsonValue>> JsonValue::members() const {
     std::vector<std::pair<std::string_view, JsonValue>> out;
     if (isObject()) {
-        out.reserve(node_->keys.size());
-        for (size_t i = 0; i < node_->keys.size(); ++i) {
-            out.emplace_back(node_->keys[i],
-                             JsonValue(std::shared_ptr<const Node>(node_, &node_->children[i])));
+        out.reserve(node_->count);
+        for (size_t i = 0; i < node_->count; ++i) {
+            const Node* member = document_->child(*node_, i);
+            out.emplace_back(document_->keyOf(*member), child(member));
         }
     }
     return out;
+}
+
+std::string_view JsonValue::keyAt(size_t i) const {
+    if (!isObject() || i >= node_->count) {
+        return {};
+    }
+    return document_->keyOf(*document_->child(*node_, i));
+}
+
+JsonValue JsonValue::valueAt(size_t i) const {
+    if (!isObject() || i >= node_->count) {
+        return {};
+    }
+    return child(document_->child(*node_, i));
 }
 
 std::optional<std::string> JsonValue::asString() const {
     if (!isString()) {
         return std::nullopt;
     }
-    return node_->text;
+    return std::string(document_->text(*node_));
 }
 
 std::optional<int64_t> JsonValue::asInt() const {
@@ -791,7 +944,7 @@ std::string JsonValue::dump() const {
     if (!node_) {
         return "null";
     }
-    dumpNode(out, *node_);
+    dumpNode(out, *document_, *node_);
     return out;
 }
 

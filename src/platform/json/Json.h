@@ -28,6 +28,8 @@ namespace mudlark::platform {
 // exhaust the stack of code that walks the document.
 inline constexpr int MaxJsonDepth = 256;
 
+// A string, an array or object, or a document past 2^32 - 1 bytes, members or values is refused
+// whatever the limits say: the document counts them in 32 bits.
 struct JsonLimits {
     int maxDepth = MaxJsonDepth;
     size_t maxStringBytes = size_t(1) << 24;  // a key or a string value, after unescaping
@@ -68,6 +70,10 @@ public:
     std::vector<std::string> keys() const;
     // Objects: the members in document order (the views live as long as the document).
     std::vector<std::pair<std::string_view, JsonValue>> members() const;
+    // Objects: the name and the value of member `i` in document order, without building a list;
+    // "" and null past the end or for anything else (the name lives as long as the document).
+    std::string_view keyAt(size_t i) const;
+    JsonValue valueAt(size_t i) const;
 
     // Typed reads: nullopt when the value has another type. No conversions between strings
     // and numbers.
@@ -83,13 +89,16 @@ public:
     std::string dump() const;
 
     struct Node;
+    struct Document;
 
 private:
-    explicit JsonValue(std::shared_ptr<const Node> node);
+    JsonValue(std::shared_ptr<const Document> document, const Node* node);
+    JsonValue child(const Node* node) const { return JsonValue(document_, node); }
 
-    // Points at a node inside a document it keeps alive (an aliasing shared_ptr); empty
-    // means null.
-    std::shared_ptr<const Node> node_;
+    // The document this value's node lives in, kept alive by every value read from it; no
+    // node means null.
+    std::shared_ptr<const Document> document_;
+    const Node* node_ = nullptr;
 };
 
 struct JsonParseResult {

@@ -142,9 +142,25 @@ void cancelQuietly(Download& download) {
 struct HttpClient::Impl {
     HttpLimits limits;
     CURLM* multi = nullptr;
+    bool started = false;
     bool online = true;
     // Downloads whose transfer is attached to `multi`.
     std::vector<std::shared_ptr<Download>> attached;
+
+    // libcurl is set up by the first download, not before: a run that downloads nothing does not
+    // load it. False when it cannot be (said once, in the log).
+    bool start() {
+        if (!started) {
+            started = true;
+            if (curlReady()) {
+                multi = curl_multi_init();
+            }
+            if (!multi) {
+                log::error("net: libcurl could not be initialised; every download will fail");
+            }
+        }
+        return multi != nullptr;
+    }
 
     void detach(Download& download) {
         if (download.easy) {
@@ -278,12 +294,6 @@ void DownloadHandle::cancel() {
 
 HttpClient::HttpClient(HttpLimits limits) : impl_(std::make_unique<Impl>()) {
     impl_->limits = limits;
-    if (curlReady()) {
-        impl_->multi = curl_multi_init();
-    }
-    if (!impl_->multi) {
-        log::error("net: libcurl could not be initialised; every download will fail");
-    }
 }
 
 HttpClient::~HttpClient() {
@@ -308,11 +318,13 @@ DownloadHandle HttpClient::get(std::string url) {
         complete(*download, "offline");
         return handle;
     }
-    if (std::optional<std::string> reason = refusal(download->url)) {
+    // Checking the address already needs libcurl.
+    const bool ready = impl_->start();
+    if (std::optional<std::string> reason = ready ? refusal(download->url) : std::nullopt) {
         complete(*download, std::move(*reason));
         return handle;
     }
-    CURL* easy = impl_->multi ? curl_easy_init() : nullptr;
+    CURL* easy = ready ? curl_easy_init() : nullptr;
     if (!easy) {
         complete(*download, "libcurl is not available");
         return handle;

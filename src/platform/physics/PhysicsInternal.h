@@ -104,7 +104,8 @@ struct PhysicsRecord {
     std::vector<PhysicsRecord*> attachedTriggers;     // a body's triggers
     btTransform offset = btTransform::getIdentity();  // object origin -> collision object frame
     Pose lastSeen;
-    // The transform chain version when lastSeen was read (statics skip the pose when equal).
+    // The transform chain version when lastSeen was read or written: while it stands the pose is
+    // lastSeen, and the per-step sync skips reading it.
     uint64_t lastVersion = 0;
     int group = 0, mask = 0;
     bool inWorld = false;
@@ -174,13 +175,23 @@ protected:
     }
 };
 
+// Bullet's pools hold 4,096 contact manifolds and as many collision algorithms by default (about
+// 4.5 MB, every page written when the world is made, in every process); a race has fewer than ten
+// at a time, and past its pool Bullet takes them from the heap.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& e);
     std::vector<PhysicsRecord*>& listOf(PhysicsRecord::Kind kind);
     ~Impl();
 
     Engine& engine;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -193,6 +204,8 @@ struct PhysicsWorld::Impl {
     // watched-transform change count when the statics were last synced.
     std::vector<PhysicsRecord*> movedStatics;
     uint64_t staticsSeenAt = ~uint64_t(0);
+    // Grows whenever a static collider or free trigger joins or leaves the Bullet world or moves.
+    uint64_t staticsVersion = 0;
     std::vector<Ref<Rigidbody>> dirtyBodies;
     std::vector<Ref<Collider>> dirtyColliders;
     std::vector<ContactPair> triggerPairs, contactPairs;  // sorted; as of the last step
@@ -234,6 +247,30 @@ struct ClosestRay : btCollisionWorld::ClosestRayResultCallback {
     bool triggers = false;
     int childIndex = -1;
 };
+
+// Short rays cast again and again near one place (a vehicle's wheels, step after step), with the
+// answers of the world's own rayTest. The static colliders and free triggers around the place are
+// found in the broadphase once and kept until a ray reaches outside that region or a static joins,
+// leaves or moves; bodies are tested one by one against their bounds. So a ray costs the shapes
+// it may hit, without the walk down the broadphase tree that each rayTest makes.
+class NearbyRays {
+public:
+    explicit NearbyRays(PhysicsWorld::Impl& world) : w_(world) {}
+    // As w.world.rayTest(from, to, ray), `ray` seeing the same objects in the same way.
+    void cast(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& ray);
+
+private:
+    void gather(const btVector3& min, const btVector3& max);
+
+    PhysicsWorld::Impl& w_;
+    std::vector<btCollisionObject*> statics_;
+    btVector3 regionMin_{0, 0, 0}, regionMax_{0, 0, 0};
+    uint64_t staticsVersion_ = ~uint64_t(0);
+};
+
+// PhysicsWorld::raycast through `rays`, which must belong to `world`: the same answer.
+bool raycastNearby(PhysicsWorld& world, NearbyRays& rays, Vec3 origin, Vec3 direction,
+                   float maxDistance, RaycastHit& hit, bool includeTriggers = false);
 
 // Finds this step's contact pairs, compares them with the last step's and sends the events.
 void dispatchPhysicsEvents(PhysicsWorld& world);

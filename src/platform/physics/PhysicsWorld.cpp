@@ -224,6 +224,8 @@ struct PhysicsWorldInternals {
             w.world.removeRigidBody(r.rigidBody());
         else
             w.world.removeCollisionObject(r.object.get());
+        if (r.kind == PhysicsRecord::Kind::Static)
+            ++w.staticsVersion;
         r.inWorld = false;
     }
 
@@ -288,6 +290,7 @@ struct PhysicsWorldInternals {
         r->object = std::move(co);
         w.world.addCollisionObject(r->object.get(), r->group, r->mask);
         r->inWorld = true;
+        ++w.staticsVersion;
         attach(c, r, owner);
     }
 
@@ -579,8 +582,12 @@ struct PhysicsWorldInternals {
         if (rb.drag != r.appliedDrag || rb.angularDrag != r.appliedAngularDrag)
             applyDrag(r, rb);
 
-        Pose pose = worldPose(*r.gameObject);
-        if (!samePlace(pose, r.lastSeen)) {
+        // Only a write to the transform chain since the last look can have moved the object.
+        const uint64_t version = r.gameObject->transform().chainVersion();
+        Pose pose;
+        if (version != r.lastVersion)
+            pose = worldPose(*r.gameObject);
+        if (version != r.lastVersion && !samePlace(pose, r.lastSeen)) {
             btTransform frame = bodyFrame(pose, rb.centerOfMass);
             if (rb.isKinematic) {
                 float moved = (frame.getOrigin() - b->getWorldTransform().getOrigin()).length();
@@ -597,6 +604,7 @@ struct PhysicsWorldInternals {
             w.world.updateSingleAabb(b);
             r.lastSeen = pose;
         }
+        r.lastVersion = version;
 
         if (!rb.isKinematic) {
             if (rb.velocity != r.lastVelocity) {
@@ -657,6 +665,7 @@ struct PhysicsWorldInternals {
             return;
         r.object->setWorldTransform(transformOf(pose.position, pose.rotation) * r.offset);
         w.world.updateSingleAabb(r.object.get());
+        ++w.staticsVersion;
         r.lastSeen = pose;
     }
 
@@ -690,11 +699,14 @@ struct PhysicsWorldInternals {
         if (r.gameObject->parent()) {
             t.setPosition(p);
             t.setRotation(q);
+            r.lastSeen = worldPose(*r.gameObject);
         } else {
+            // A root's world pose is its local one: no need to derive it here.
             t.setLocalPosition(p);
             t.setLocalRotation(q);
+            r.lastSeen = {t.localPosition(), t.localRotation(), t.localScale()};
         }
-        r.lastSeen = worldPose(*r.gameObject);
+        r.lastVersion = t.chainVersion();
         r.prevPosition = r.currPosition;
         r.prevRotation = r.currRotation;
         r.currPosition = r.lastSeen.position;

@@ -1,7 +1,9 @@
 #include "platform/scene/SceneLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 
@@ -58,6 +60,62 @@ Value toValue(const JsonValue& j) {
     return {};
 }
 
+// A file's field values written into one component in one visit of its fields. A field is
+// written by the first of the component's fields of its name; a class-wide one is not written
+// at all, since it belongs to no scene (the load fails with an error instead).
+class FieldWriter : public Visitor {
+public:
+    struct Field {
+        std::string_view name;
+        JsonValue value;
+        bool found = false;
+        FieldKind kind = FieldKind::Public;
+        bool written = false;
+        std::string error;
+    };
+
+    FieldWriter(std::vector<Field>& fields, RefResolver* resolver)
+        : fields_(fields), resolver_(resolver) {}
+
+protected:
+    void onField(const char* name, FieldAccess& access, FieldKind kind) override {
+        for (Field& f : fields_) {
+            if (f.found || f.name != name)
+                continue;
+            f.found = true;
+            f.kind = kind;
+            if (kind == FieldKind::ClassWide)
+                return;
+            std::vector<float>* floats = access.floatList();
+            if (floats && readFloats(f.value, *floats))
+                f.written = true;
+            else
+                f.written = access.set(toValue(f.value), resolver_, f.error);
+            return;
+        }
+    }
+
+private:
+    // Writes a list of numbers straight into a float list, as set() would write it; false, with
+    // the list untouched, when `j` is anything else (set() then says what is wrong).
+    static bool readFloats(const JsonValue& j, std::vector<float>& out) {
+        if (!j.isArray())
+            return false;
+        std::vector<float> read(j.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            const std::optional<double> x = j.at(i).asNumber();
+            if (!x)
+                return false;
+            read[i] = float(*x);
+        }
+        out = std::move(read);
+        return true;
+    }
+
+    std::vector<Field>& fields_;
+    RefResolver* resolver_;
+};
+
 }  // namespace
 
 // Builds a scene in two passes: the object tree with its components, then the fields (which
@@ -95,8 +153,8 @@ public:
                 for (size_t i = 0; i < objects.size(); ++i)
                     buildObject(objects.at(i), nullptr, "");
         }
-        for (auto& pending : fields_)
-            applyField(pending);
+        for (const PendingFields& pending : fields_)
+            applyFields(pending);
         if (!errors_.empty()) {
             result.errors = std::move(errors_);
             return result;
@@ -142,12 +200,12 @@ public:
     }
 
 private:
-    struct PendingField {
+    // A component's "fields", written once the whole tree exists.
+    struct PendingFields {
         Component* component;
-        std::string objectPath;
+        size_t path;  // in paths_
         std::string typeName;
-        std::string field;
-        JsonValue value;
+        JsonValue fields;
     };
 
     void error(const std::string& objectPath, const std::string& text) {
@@ -190,14 +248,12 @@ private:
             roots_->push_back(std::make_unique<GameObject>(name));
             o = roots_->back().get();
         }
-        static const char* known[] = {"name",     "tag",   "active",     "position",
-                                      "rotation", "scale", "components", "children"};
-        for (const std::string& key : j.keys()) {
-            bool ok = false;
-            for (const char* k : known)
-                ok |= key == k;
-            if (!ok)
-                error(path, "unknown object property '" + key + "'");
+        static constexpr std::string_view known[] = {"name",     "tag",   "active",     "position",
+                                                     "rotation", "scale", "components", "children"};
+        for (size_t i = 0; i < j.size(); ++i) {
+            const std::string_view key = j.keyAt(i);
+            if (std::find(std::begin(known), std::end(known), key) == std::end(known))
+                error(path, "unknown object property '" + std::string(key) + "'");
         }
         if (j.has("tag")) {
             if (j["tag"].isString())
@@ -232,8 +288,9 @@ private:
             if (!components.isArray()) {
                 error(path, "\"components\" must be a list");
             } else {
+                const size_t pathIndex = paths_.size();
                 for (size_t i = 0; i < components.size(); ++i)
-                    buildComponent(components.at(i), *o, path);
+                    buildComponent(components.at(i), *o, path, pathIndex);
             }
         }
         if (j.has("children")) {
@@ -246,7 +303,9 @@ private:
         }
     }
 
-    void buildComponent(const JsonValue& cj, GameObject& o, const std::string& path) {
+    // `pathIndex` is where `path` goes in paths_ once a component of the object has fields.
+    void buildComponent(const JsonValue& cj, GameObject& o, const std::string& path,
+                        size_t pathIndex) {
         if (!cj["type"].isString()) {
             error(path, "a component needs a \"type\"");
             return;
@@ -257,9 +316,10 @@ private:
             error(path, "unknown component type '" + type + "'");
             return;
         }
-        for (const std::string& key : cj.keys()) {
+        for (size_t i = 0; i < cj.size(); ++i) {
+            const std::string_view key = cj.keyAt(i);
             if (key != "type" && key != "fields" && key != "enabled")
-                error(path, type + ": unknown component property '" + key + "'");
+                error(path, type + ": unknown component property '" + std::string(key) + "'");
         }
         if (cj.has("enabled")) {
             if (cj["enabled"].isBool())
@@ -276,35 +336,41 @@ private:
                 error(path, type + ": \"fields\" must be an object");
                 return;
             }
-            for (auto& [key, v] : fields.members())
-                fields_.push_back(PendingField{raw, path, type, std::string(key), v});
+            if (fields.size() == 0)
+                return;
+            if (pathIndex == paths_.size())
+                paths_.push_back(path);
+            fields_.push_back(PendingFields{raw, pathIndex, std::move(type), fields});
         }
     }
 
-    void applyField(const PendingField& f) {
-        Value v = toValue(f.value);
-        FieldFinder finder(f.field);
-        finder.assign = &v;
-        finder.resolver = this;
-        f.component->visit(finder);
-        if (!finder.found) {
-            error(f.objectPath, f.typeName + ": unknown field '" + f.field + "'");
-            return;
+    void applyFields(const PendingFields& p) {
+        std::vector<FieldWriter::Field> fields(p.fields.size());
+        for (size_t i = 0; i < fields.size(); ++i) {
+            fields[i].name = p.fields.keyAt(i);
+            fields[i].value = p.fields.valueAt(i);
         }
-        if (finder.kind == FieldKind::ClassWide) {
-            // Class-wide fields belong to no scene; writing one from a file is a mistake.
-            error(f.objectPath, f.typeName + ": field '" + f.field +
-                                    "' is class-wide and cannot be set in a scene");
-            return;
+        FieldWriter writer(fields, this);
+        p.component->visit(writer);
+        const std::string& objectPath = paths_[p.path];
+        for (const FieldWriter::Field& f : fields) {
+            const std::string name(f.name);
+            if (!f.found)
+                error(objectPath, p.typeName + ": unknown field '" + name + "'");
+            else if (f.kind == FieldKind::ClassWide)
+                // Class-wide fields belong to no scene; writing one from a file is a mistake.
+                error(objectPath, p.typeName + ": field '" + name +
+                                      "' is class-wide and cannot be set in a scene");
+            else if (!f.written)
+                error(objectPath, p.typeName + ": field '" + name + "': " + f.error);
         }
-        if (!finder.assignOk)
-            error(f.objectPath, f.typeName + ": field '" + f.field + "': " + finder.error);
     }
 
     std::string label_;
     const Registry& registry_;
     std::vector<std::unique_ptr<GameObject>>* roots_ = nullptr;
-    std::vector<PendingField> fields_;
+    std::vector<PendingFields> fields_;
+    std::vector<std::string> paths_;  // of objects whose components have fields
     std::vector<std::string> errors_;
 };
 
@@ -317,6 +383,20 @@ SceneLoadResult buildScene(const std::string& jsonText, const std::string& fileL
 namespace {
 // The largest scene the game makes is a few hundred kilobytes.
 constexpr size_t MaxSceneBytes = size_t(64) << 20;
+
+// A scene file names itself in its first bytes; the catalog reads no more of it than this unless
+// the name is not there.
+constexpr size_t NameScanBytes = 4096;
+
+// Up to `bytes` bytes from the start of a file; empty when it cannot be read (the whole read then
+// says why).
+std::string readStart(const std::string& path, size_t bytes) {
+    std::string text(bytes, '\0');
+    std::ifstream in(path, std::ios::binary);
+    in.read(text.data(), std::streamsize(bytes));
+    text.resize(in ? bytes : size_t(std::max<std::streamsize>(in.gcount(), 0)));
+    return text;
+}
 
 bool readFile(const std::string& path, std::string& out, std::string& why) {
     std::optional<std::string> text = readWholeFile(path, MaxSceneBytes, why);
@@ -350,14 +430,22 @@ SceneCatalog::SceneCatalog(std::string folder) : folder_(std::move(folder)) {
                               "] cannot list the scenes folder: " + ec.message());
     std::sort(files.begin(), files.end());
     for (auto& p : files) {
+        // The name alone is read here, from the file's start when it is there (scanning a
+        // start finds the name the whole file would give, or none); the whole file is parsed
+        // when the scene loads.
+        std::error_code sizeError;
+        const uintmax_t size = fs::file_size(p, sizeError);
+        std::optional<std::string> scanned;
+        if (!sizeError && size <= MaxSceneBytes)
+            scanned = scanSceneName(readStart(p.string(), NameScanBytes));
         std::string text;
         std::string why;
-        if (!readFile(p.string(), text, why)) {
+        if (!scanned && !readFile(p.string(), text, why)) {
             scanErrors_.push_back("scene: [" + p.string() + "] " + why);
             continue;
         }
-        // The name alone is read here; the whole file is parsed when the scene loads.
-        std::optional<std::string> scanned = scanSceneName(text);
+        if (!scanned)
+            scanned = scanSceneName(text);
         if (!scanned) {
             const JsonParseResult parsed = parseSceneText(text);
             if (!parsed.value) {

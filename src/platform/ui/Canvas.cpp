@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
+#include "platform/ui/UiSystem.h"
+
 namespace mudlark::platform {
 
 ScreenMapping ScreenMapping::forScreen(int widthPixels, int heightPixels) {
@@ -23,6 +26,11 @@ Vec2 ScreenMapping::toCanvas(Vec2 pixel) const {
 
 Vec2 ScreenMapping::toScreen(Vec2 canvasPoint) const {
     return {canvasPoint.x * pixelsPerUnit, float(screenHeight) - canvasPoint.y * pixelsPerUnit};
+}
+
+void Canvas::onCreate() {
+    if (auto* ui = engine().service<UiSystem>())
+        ui->addCanvas(*this);
 }
 
 void Canvas::visit(Visitor& v) {

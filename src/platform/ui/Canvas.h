@@ -36,6 +36,7 @@ public:
     // Canvases with a higher order draw later (on top) and take pointer presses first.
     int sortOrder = 0;
 
+    void onCreate() override;
     void visit(Visitor& v) override;
 };
 

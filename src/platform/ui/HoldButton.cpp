@@ -1,5 +1,8 @@
 #include "platform/ui/HoldButton.h"
 
+#include "platform/core/Engine.h"
+#include "platform/ui/UiSystem.h"
+
 namespace mudlark::platform {
 
 void HoldButton::press() {
@@ -9,6 +12,17 @@ void HoldButton::press() {
 
 void HoldButton::release() {
     pressing = false;
+}
+
+// The interface service keys the enabled hold buttons without walking the scene.
+void HoldButton::onEnable() {
+    if (auto* ui = engine().service<UiSystem>())
+        ui->holdEnabled(*this);
+}
+
+void HoldButton::onDisable() {
+    if (auto* ui = engine().service<UiSystem>())
+        ui->holdDisabled(*this);
 }
 
 void HoldButton::visit(Visitor& v) {

@@ -22,6 +22,8 @@ public:
     void press();
     void release();
 
+    void onEnable() override;
+    void onDisable() override;
     void visit(Visitor& v) override;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/UiFocus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -24,12 +25,6 @@ struct Widget {
     bool shade;        // catches presses without being a button
 };
 
-template <class T>
-T* enabledOn(const GameObject& o) {
-    T* c = o.getComponent<T>();
-    return c && c->enabled() ? c : nullptr;
-}
-
 bool isAncestor(const GameObject* a, const GameObject* of) {
     for (const GameObject* p = of->parent(); p; p = p->parent())
         if (p == a)
@@ -50,25 +45,79 @@ std::optional<UiFocus::Direction> directionDown(const Input& in) {
     return std::nullopt;
 }
 
+Button* nearest(Vec2 to, const std::vector<Button*>& among) {
+    Button* best = nullptr;
+    float bestDistance = 0;
+    for (Button* b : among) {
+        const Vec2 d = canvasRectOf(b->gameObject()).center() - to;
+        const float distance = d.x * d.x + d.y * d.y;
+        if (!best || distance < bestDistance)
+            best = b, bestDistance = distance;
+    }
+    return best;
+}
+
+// Dialogs over dialogs go this deep at most; older remembered buttons are let go.
+constexpr size_t MaxCovered = 8;
+
 }  // namespace
+
+UiFocus::UiFocus(Engine& engine, UiSystem& ui) : engine_(engine), ui_(ui) {
+    clickObserver_ = ui_.addClickObserver([this](Button& clicked) {
+        focus_ = &clicked;
+        movedByPlayer_ = true;
+        // Worked out at once: a dialog the click opened covers the button now, and the button
+        // is remembered before a later click closes that dialog again.
+        focused();
+    });
+}
+
+UiFocus::~UiFocus() {
+    ui_.removeClickObserver(clickObserver_);
+}
+
+void UiFocus::remember(Button& button) {
+    for (const Covered& c : covered_)
+        if (c.button.get() == &button)
+            return;
+    if (covered_.size() == MaxCovered)
+        covered_.erase(covered_.begin());
+    covered_.push_back({&button, movedByPlayer_});
+}
+
+Button* UiFocus::uncovered(const std::vector<Button*>& reach) {
+    for (size_t i = covered_.size(); i-- > 0;) {
+        Button* b = covered_[i].button.get();
+        if (!b || !b->isActiveAndEnabled()) {
+            covered_.erase(covered_.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        if (std::find(reach.begin(), reach.end(), b) == reach.end())
+            continue;
+        movedByPlayer_ = covered_[i].movedByPlayer;
+        covered_.erase(covered_.begin() + std::ptrdiff_t(i), covered_.end());
+        return b;
+    }
+    return nullptr;
+}
 
 std::vector<Button*> UiFocus::buttonsInReach(bool& drivingView) const {
     std::vector<Widget> widgets;
-    ui_.forEachInDrawOrder([&](GameObject& o, const Canvas&) {
-        if (!o.getComponent<RectTransform>())
-            return;
-        Widget w{&o, canvasRectOf(o), nullptr, nullptr, false};
-        if (auto* b = enabledOn<Button>(o); b && b->interactable)
-            w.button = b;
-        if (auto* h = enabledOn<HoldButton>(o); h && h->interactable && !h->keys.empty())
-            w.hold = h;
-        const bool hasButton = o.getComponent<Button>() || o.getComponent<HoldButton>();
-        auto* img = enabledOn<Image>(o);
-        auto* txt = enabledOn<Text>(o);
-        w.shade = !hasButton && ((img && img->raycastTarget) || (txt && txt->raycastTarget));
+    auto on = [](const Component* c) { return c && c->enabled(); };
+    for (const UiSystem::Widget& u : ui_.widgetsInDrawOrder()) {
+        if (!u.rect)
+            continue;
+        Widget w{u.object, canvasRectOf(*u.object), nullptr, nullptr, false};
+        if (on(u.button) && u.button->interactable)
+            w.button = u.button;
+        if (on(u.hold) && u.hold->interactable && !u.hold->keys.empty())
+            w.hold = u.hold;
+        w.shade =
+            !u.button && !u.hold &&
+            ((on(u.image) && u.image->raycastTarget) || (on(u.text) && u.text->raycastTarget));
         if (w.button || w.hold || w.shade)
             widgets.push_back(w);
-    });
+    }
     const Vec2 canvas = ui_.screen().canvasSize;
     auto inReach = [&](size_t i) {
         const Vec2 c = widgets[i].rect.center();
@@ -108,8 +157,23 @@ Button* UiFocus::focused() {
         if (b->defaultButton)
             topDefault = b;
     }
+    if (!stillThere) {
+        // Still shown but out of reach: a dialog covers it.
+        if (current && current->isActiveAndEnabled())
+            remember(*current);
+        if (Button* back = uncovered(reach)) {
+            focus_ = back;
+            current = back;
+            stillThere = true;
+        }
+    }
     if (!stillThere || (!movedByPlayer_ && topDefault && current != topDefault)) {
-        focus_ = topDefault ? topDefault : reach.empty() ? nullptr : reach.front();
+        // Without a lead button, the one nearest to where the focus was, not the first drawn
+        // (often a screen's BACK): the focus's button may just have been hidden under it.
+        Button* next = topDefault;
+        if (!next && current)
+            next = nearest(canvasRectOf(current->gameObject()).center(), reach);
+        focus_ = next ? next : reach.empty() ? nullptr : reach.front();
         movedByPlayer_ = false;
     }
     return focus_.get();

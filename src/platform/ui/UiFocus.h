@@ -7,12 +7,17 @@
 // interactable HoldButton with keys), the arrows drive and there is no focus.
 //
 // The focus stays on its button while that one is in reach; when it is not (a screen or dialog
-// opened over it, or the scene changed) it goes to the topmost button in reach marked
-// `defaultButton` (the one that leads on), else to the first one. Until the player moves it, a
+// opened over it, the button hidden, or the scene changed) it goes to the topmost button in reach
+// marked `defaultButton` (the one that leads on), else to the one nearest to where it was, else
+// to the first one. Until the player moves it, a
 // focus put there that way follows the default when one comes into reach later (a screen that
 // shows its lead button on its first frame, after a draw). The arrows and the pad's d-pad or
-// stick move it to the nearest button in that direction; Enter (the pad's A) clicks it. The focus
-// is worked out when asked (a key, a draw, a script's `expect focus`), never walked per frame.
+// stick move it to the nearest button in that direction; Enter (the pad's A) clicks it. A click by
+// any means (a pointer, Enter, a key that presses a button, a script) puts the focus on the
+// clicked button, so the arrows go on from there. A button that a dialog covers is remembered:
+// when the focus's dialog goes, the focus returns to the newest remembered button in reach again
+// (one that was hidden meanwhile is forgotten). The focus is worked out when asked (a key, a
+// draw, a script's `expect focus`), never walked per frame.
 #pragma once
 
 #include <vector>
@@ -27,7 +32,8 @@ class UiSystem;
 
 class UiFocus : public EngineService {
 public:
-    UiFocus(Engine& engine, UiSystem& ui) : engine_(engine), ui_(ui) {}
+    UiFocus(Engine& engine, UiSystem& ui);
+    ~UiFocus() override;
 
     void onUpdate() override;
 
@@ -43,10 +49,22 @@ public:
 private:
     std::vector<Button*> buttonsInReach(bool& drivingView) const;
 
+    struct Covered {
+        Ref<Button> button;
+        bool movedByPlayer;
+    };
+    // Remembers `button` as covered (it is still shown), unless it is remembered already.
+    void remember(Button& button);
+    // The newest remembered button in reach, taken off the list with every newer one; null when
+    // none is. Buttons hidden or gone are dropped; those still covered stay.
+    Button* uncovered(const std::vector<Button*>& reach);
+
     Engine& engine_;
     UiSystem& ui_;
+    int clickObserver_ = 0;
     Ref<Button> focus_;
-    bool movedByPlayer_ = false;  // the focus was moved, not put on its screen's default
+    bool movedByPlayer_ = false;    // the focus was moved, not put on its screen's default
+    std::vector<Covered> covered_;  // oldest first
 };
 
 }  // namespace mudlark::platform

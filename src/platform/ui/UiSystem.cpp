@@ -30,26 +30,33 @@ bool hasCanvasAncestor(const GameObject& o) {
     return false;
 }
 
-// Whether the object stops a pointer press that lands on its rectangle.
-bool catchesPress(const GameObject& o) {
-    if (!o.getComponent<RectTransform>())
-        return false;
-    if (auto* img = enabledComponent<Image>(o); img && img->raycastTarget)
-        return true;
-    if (auto* txt = enabledComponent<Text>(o); txt && txt->raycastTarget)
-        return true;
-    return enabledComponent<Button>(o) || enabledComponent<HoldButton>(o) ||
-           enabledComponent<Slider>(o);
+// Sibling indices from the scene root down to `o`; survivors come after the scene's roots, so
+// these compare in the engine's walking order.
+std::vector<size_t> scenePlace(const Engine& engine, const GameObject& o) {
+    std::vector<size_t> place;
+    const GameObject* at = &o;
+    auto indexIn = [&](const std::vector<std::unique_ptr<GameObject>>& list) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].get() == at)
+                return i;
+        return list.size();
+    };
+    for (; at->parent(); at = at->parent())
+        place.push_back(indexIn(at->parent()->children()));
+    const size_t root = indexIn(engine.roots());
+    place.push_back(
+        root < engine.roots().size() ? root : engine.roots().size() + indexIn(engine.survivors()));
+    std::reverse(place.begin(), place.end());
+    return place;
 }
 
-void walkActive(GameObject& o, const Canvas& canvas,
-                const std::function<void(GameObject&, const Canvas&)>& fn) {
-    if (!o.activeSelf())
-        return;
-    fn(o, canvas);
-    for (size_t i = 0; i < o.children().size(); ++i)
-        if (GameObject* c = o.child(i))
-            walkActive(*c, canvas, fn);
+// Whether the widget stops a pointer press that lands on its rectangle.
+bool catchesPress(const UiSystem::Widget& w) {
+    if (!w.rect)
+        return false;
+    auto on = [](const Component* c) { return c && c->enabled(); };
+    return (on(w.image) && w.image->raycastTarget) || (on(w.text) && w.text->raycastTarget) ||
+           on(w.button) || on(w.hold) || on(w.slider);
 }
 
 }  // namespace
@@ -58,27 +65,101 @@ void UiSystem::setScreenSize(int widthPixels, int heightPixels) {
     screen_ = ScreenMapping::forScreen(widthPixels, heightPixels);
 }
 
-void UiSystem::forEachInDrawOrder(const std::function<void(GameObject&, const Canvas&)>& fn) const {
-    std::vector<std::pair<GameObject*, Canvas*>> canvases;
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+    // Canvases and hold buttons of a scene that was there before this service.
     engine_.forEachObject([&](GameObject& o) {
-        if (auto* c = o.getComponent<Canvas>();
-            c && c->enabled() && o.activeInHierarchy() && !hasCanvasAncestor(o))
-            canvases.emplace_back(&o, c);
+        for (Canvas* c : o.getComponents<Canvas>())
+            addCanvas(*c);
+        for (HoldButton* h : o.getComponents<HoldButton>())
+            if (h->isActiveAndEnabled())
+                holdEnabled(*h);
     });
-    std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) {
-        return a.second->sortOrder < b.second->sortOrder;
+}
+
+void UiSystem::addCanvas(Canvas& canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end())
+        canvases_.emplace_back(&canvas);
+    builtVersion_ = ~uint64_t(0);
+}
+
+void UiSystem::holdEnabled(HoldButton& hold) {
+    if (std::find(enabledHolds_.begin(), enabledHolds_.end(), &hold) == enabledHolds_.end())
+        enabledHolds_.push_back(&hold);
+}
+
+void UiSystem::holdDisabled(HoldButton& hold) {
+    std::erase(enabledHolds_, &hold);
+}
+
+void UiSystem::appendWidgets(GameObject& o, const Canvas& canvas, std::vector<Widget>& out) const {
+    if (!o.activeSelf())
+        return;
+    Widget w;
+    w.object = &o;
+    w.canvas = &canvas;
+    auto first = [](auto*& slot, Component* c) {
+        if (!slot)
+            slot = dynamic_cast<std::remove_reference_t<decltype(slot)>>(c);
+    };
+    for (const auto& c : o.components()) {
+        first(w.rect, c.get());
+        first(w.image, c.get());
+        first(w.text, c.get());
+        first(w.button, c.get());
+        first(w.hold, c.get());
+        first(w.slider, c.get());
+    }
+    if (w.rect || w.image || w.text || w.button || w.hold || w.slider)
+        out.push_back(w);
+    for (const auto& child : o.children())
+        appendWidgets(*child, canvas, out);
+}
+
+void UiSystem::rebuildLists() const {
+    builtVersion_ = engine_.treeVersion();
+    lists_.clear();
+    laidOut_.clear();
+    drawList_.clear();
+    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+    for (const Ref<Canvas>& ref : canvases_) {
+        Canvas* c = ref.get();
+        GameObject& o = c->gameObject();
+        // An object's first canvas stands for it; a canvas inside another draws in its order.
+        if (o.getComponent<Canvas>() != c || !o.activeInHierarchy() || hasCanvasAncestor(o))
+            continue;
+        CanvasList list{c, scenePlace(engine_, o), {}};
+        appendWidgets(o, *c, list.widgets);
+        lists_.push_back(std::move(list));
+    }
+    std::sort(lists_.begin(), lists_.end(),
+              [](const CanvasList& a, const CanvasList& b) { return a.scenePlace < b.scenePlace; });
+}
+
+const std::vector<UiSystem::Widget>& UiSystem::widgetsInDrawOrder() const {
+    if (builtVersion_ != engine_.treeVersion())
+        rebuildLists();
+    order_.clear();
+    for (size_t i = 0; i < lists_.size(); ++i)
+        if (lists_[i].canvas->enabled())
+            order_.push_back(i);
+    std::stable_sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
+        return lists_[a].canvas->sortOrder < lists_[b].canvas->sortOrder;
     });
-    for (auto& [object, canvas] : canvases)
-        walkActive(*object, *canvas, fn);
+    if (order_ != laidOut_) {
+        drawList_.clear();
+        for (size_t i : order_)
+            drawList_.insert(drawList_.end(), lists_[i].widgets.begin(), lists_[i].widgets.end());
+        laidOut_ = order_;
+    }
+    return drawList_;
 }
 
 GameObject* UiSystem::widgetAt(Vec2 point) const {
-    GameObject* top = nullptr;
-    forEachInDrawOrder([&](GameObject& o, const Canvas&) {
-        if (catchesPress(o) && canvasRectOf(o).contains(point))
-            top = &o;
-    });
-    return top;
+    const std::vector<Widget>& widgets = widgetsInDrawOrder();
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
+        if (catchesPress(*it) && canvasRectOf(*it->object).contains(point))
+            return it->object;
+    return nullptr;
 }
 
 GameObject* UiSystem::receiverAt(Vec2 point) const {
@@ -160,13 +241,11 @@ void UiSystem::handleKeys() {
     if (!anyChange)
         return;
 
-    std::vector<HoldButton*> holds;
-    engine_.forEachObject([&](GameObject& o) {
-        for (auto* h : o.getComponents<HoldButton>())
-            if (!h->keys.empty() && h->isActiveAndEnabled())
-                holds.push_back(h);
-    });
+    // A copy (only on frames with a key change), so the loop stands whatever a press sets off.
+    const std::vector<HoldButton*> holds = enabledHolds_;
     for (HoldButton* h : holds) {
+        if (h->keys.empty())
+            continue;
         bool down = false, up = false, held = false;
         for (const std::string& name : h->keys) {
             const std::vector<Key> keys = in.keysNamed(name);

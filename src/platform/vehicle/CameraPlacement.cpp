@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -41,13 +42,21 @@ float deltaAngle(float from, float to) {
     return d;
 }
 
-Vec3 keepAboveGround(Engine& engine, Vec3 place, float clearance) {
+FollowRig::FollowRig() = default;
+FollowRig::~FollowRig() = default;
+
+Vec3 FollowRig::keepAboveGround(Engine& engine, Vec3 place, float clearance) {
     auto* world = engine.service<PhysicsWorld>();
     if (!world || clearance <= 0)
         return place;
+    if (world != groundWorld_) {
+        groundWorld_ = world;
+        ground_ = std::make_unique<NearbyRays>(world->impl());
+    }
     RaycastHit hit;
     constexpr float Above = 6;  // look this far up for the ground: a bridge overhead stays overhead
-    if (world->raycast(place + Vec3::up() * Above, -Vec3::up(), Above + clearance, hit) &&
+    if (raycastNearby(*world, *ground_, place + Vec3::up() * Above, -Vec3::up(), Above + clearance,
+                      hit) &&
         !hit.rigidbody && hit.point.y + clearance > place.y)
         place.y = hit.point.y + clearance;
     return place;

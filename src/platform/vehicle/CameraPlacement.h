@@ -2,12 +2,16 @@
 // camera out of the ground, and the rig both cameras stand on. Private to the vehicle package.
 #pragma once
 
+#include <memory>
+
 #include "platform/core/Math.h"
 
 namespace mudlark::platform {
 
 class Engine;
 class GameObject;
+class NearbyRays;
+class PhysicsWorld;
 
 struct CameraTargetPose {
     Vec3 position;
@@ -22,17 +26,18 @@ CameraTargetPose cameraTargetPose(const GameObject& target);
 float headingOf(Vec3 direction, float fallback);
 // The shortest signed turn from one heading to another, degrees.
 float deltaAngle(float from, float to);
-// `place` raised so that it stays `clearance` metres above static ground under it.
-Vec3 keepAboveGround(Engine& engine, Vec3 place, float clearance);
 
 // Where a following camera stands: `distance` metres behind its target along an eased heading,
 // `height` metres above it. Only the heading and the height ease; across the ground the camera
 // keeps its distance from the target exactly, so in a bend it lags by the heading alone (steady
 // turn rate over `headingRate` degrees) and it can never pass through the target. A target
 // that jumps (a reset: moved much further than its speed explains, or turned about at once) is
-// met at once.
+// met at once. The camera stays `clearance` metres above static ground under it.
 class FollowRig {
 public:
+    FollowRig();
+    ~FollowRig();
+
     struct Tuning {
         float distance = 0;     // metres behind
         float height = 0;       // metres above
@@ -48,10 +53,15 @@ public:
     float heading() const { return heading_; }
 
 private:
+    Vec3 keepAboveGround(Engine& engine, Vec3 place, float clearance);
+
     bool placed_ = false;
     float heading_ = 0;
     float y_ = 0;
     Vec3 lastTarget_;
+    // The ground probe: its rays stay near the target frame after frame.
+    PhysicsWorld* groundWorld_ = nullptr;
+    std::unique_ptr<NearbyRays> ground_;
 };
 
 }  // namespace mudlark::platform

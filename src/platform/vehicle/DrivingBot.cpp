@@ -38,48 +38,69 @@ constexpr float WaitBraking = 2.5f;  // m/s^2 the bot counts on when slowing to 
 
 }  // namespace
 
-VehicleController* DrivingBot::controller() const {
+VehicleController* DrivingBot::controller() {
     if (vehicle)
         return vehicle.get();
-    return gameObject().getComponent<VehicleController>();
+    if (!own_)
+        own_ = gameObject().getComponent<VehicleController>();
+    return own_.get();
 }
 
-std::vector<Vec3> DrivingBot::routePoints() const {
-    std::vector<Vec3> out;
+namespace {
+
+// Calls `fn` for each object of a route in order: the live `waypoints` when there are any, else
+// the children of `route`. False when the route has neither (it is a list of points).
+template <class Fn>
+bool forEachRouteObject(const std::vector<Ref<GameObject>>& waypoints, const Ref<GameObject>& route,
+                        Fn&& fn) {
     if (!waypoints.empty()) {
         for (auto& w : waypoints)
             if (GameObject* o = w.get())
-                out.push_back(o->transform().position());
-        return out;
+                fn(o);
+        return true;
     }
     if (GameObject* r = route.get()) {
         for (auto& ch : r->children())
-            out.push_back(ch->transform().position());
-        return out;
+            fn(ch.get());
+        return true;
     }
-    return points;
+    return false;
+}
+
+}  // namespace
+
+std::vector<Vec3> DrivingBot::routePoints() const {
+    std::vector<Vec3> out;
+    if (!forEachRouteObject(waypoints, route,
+                            [&](GameObject* o) { out.push_back(o->transform().position()); }))
+        return points;
+    return out;
 }
 
 const std::vector<Vec3>& DrivingBot::cachedRoute() {
-    std::vector<const GameObject*> objects;
-    if (!waypoints.empty()) {
-        for (auto& w : waypoints)
-            if (GameObject* o = w.get())
-                objects.push_back(o);
-    } else if (GameObject* r = route.get()) {
-        for (auto& ch : r->children())
-            objects.push_back(ch.get());
-    } else {
-        return points;
-    }
+    // One pass over the route's objects against the list the points were last derived from;
+    // nothing is allocated while the route stands.
+    size_t count = 0;
+    bool same = true;
     uint64_t version = 0;
-    for (const GameObject* o : objects)
-        version = std::max(version, o->transform().chainVersion());
-    if (objects != routeObjects_ || version != routeVersion_) {
-        route_ = routePoints();
-        routeObjects_ = std::move(objects);
-        routeVersion_ = version;
-    }
+    // The children of `route` share its chain: it is read once, and each child's own version.
+    const bool children = waypoints.empty() && route;
+    const bool objects = forEachRouteObject(waypoints, route, [&](const GameObject* o) {
+        same = same && count < routeObjects_.size() && routeObjects_[count] == o;
+        ++count;
+        const Transform& t = o->transform();
+        version = std::max(version, children ? t.ownVersion() : t.chainVersion());
+    });
+    if (!objects)
+        return points;
+    if (children && count > 0)
+        version = std::max(version, route->transform().chainVersion());
+    if (same && count == routeObjects_.size() && version == routeVersion_)
+        return route_;
+    route_ = routePoints();
+    routeObjects_.clear();
+    forEachRouteObject(waypoints, route, [&](const GameObject* o) { routeObjects_.push_back(o); });
+    routeVersion_ = version;
     return route_;
 }
 

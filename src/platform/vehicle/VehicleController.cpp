@@ -16,6 +16,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/HoldButton.h"
+#include "platform/vehicle/VehicleInternal.h"
 
 namespace mudlark::platform {
 
@@ -34,12 +35,12 @@ constexpr float PushReleasesHold = 0.5f;  // m/s^2: an outside push along the ve
 // Casts the wheels' rays, skipping the vehicle's own body and anything without contact response.
 class WheelRaycaster : public btVehicleRaycaster {
 public:
-    WheelRaycaster(btCollisionWorld& world, const btCollisionObject* chassis)
-        : world_(world), chassis_(chassis) {}
+    WheelRaycaster(PhysicsWorld::Impl& world, const btCollisionObject* chassis)
+        : rays_(world), chassis_(chassis) {}
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
         ClosestRay ray(from, to, chassis_, false);
-        world_.rayTest(from, to, ray);
+        rays_.cast(from, to, ray);
         if (!ray.hasHit())
             return nullptr;
         result.m_hitPointInWorld = ray.m_hitPointWorld;
@@ -49,7 +50,7 @@ public:
     }
 
 private:
-    btCollisionWorld& world_;
+    NearbyRays rays_;
     const btCollisionObject* chassis_;
 };
 
@@ -268,7 +269,7 @@ void VehicleController::simulate(float dt) {
     }
     if (!sim_->vehicle || sim_->chassis != chassis || sim_->generation != generation ||
         sim_->geometry != geometry) {
-        sim_->raycaster = std::make_unique<WheelRaycaster>(w.world, chassis);
+        sim_->raycaster = std::make_unique<WheelRaycaster>(w, chassis);
         sim_->vehicle =
             std::make_unique<btRaycastVehicle>(sim_->tuning, chassis, sim_->raycaster.get());
         // x right, y up, z forward. The axle points to -x so that Bullet's forward
@@ -448,6 +449,10 @@ void VehicleController::simulate(float dt) {
                 : 0.f;
         wheelSpin[size_t(i)] = wrapDegrees(float(wheel.m_rotation) * Rad2Deg);
     }
+}
+
+btRaycastVehicle* VehicleControllerAccess::bulletVehicle(VehicleController& vc) {
+    return vc.sim_->vehicle.get();
 }
 
 void VehicleController::visit(Visitor& v) {

@@ -174,6 +174,8 @@ public:
     struct Sim;
 
 private:
+    friend struct VehicleControllerAccess;
+
     void readButtons();
     void simulate(float dt);
     void poseWheelModels();

@@ -22,7 +22,11 @@ AudioMixer::AudioMixer() {
             if (quit_)
                 return;
             Clip& c = *clips_.at(spec.name);
-            c.samples = synthesizeClip(spec.name);
+            const std::vector<float> made = synthesizeClip(spec.name);
+            c.samples.resize(made.size());
+            std::transform(made.begin(), made.end(), c.samples.begin(), [](float x) {
+                return int16_t(std::lround(std::clamp(x, -1.f, 1.f) * 32767.f));
+            });
             c.ready.store(true, std::memory_order_release);
         }
     });
@@ -149,7 +153,7 @@ void AudioMixer::mix(float* out, int frames) {
                 v.gain = 0;
             continue;
         }
-        const std::vector<float>& s = v.clip->samples;
+        const std::vector<int16_t>& s = v.clip->samples;
         const size_t n = s.size();
         if (!n) {
             v.stopping = true;
@@ -179,7 +183,8 @@ void AudioMixer::mix(float* out, int frames) {
             const size_t a = size_t(v.position);
             const size_t b = a + 1 < n ? a + 1 : (v.loop ? 0 : a);
             const float f = float(v.position - double(a));
-            const float x = (s[a] + (s[b] - s[a]) * f) * v.gain * extra;
+            const float sa = float(s[a]), sb = float(s[b]);
+            const float x = (sa + (sb - sa) * f) * (v.gain * extra / 32767.f);
             out[2 * i] += x;
             out[2 * i + 1] += x;
             v.position += rate;

@@ -49,7 +49,9 @@ public:
 
 private:
     struct Clip {
-        std::vector<float> samples;
+        // 16-bit samples (full scale 32767): half the memory of the synthesiser's floats, and
+        // the music alone is some 20 s.
+        std::vector<int16_t> samples;
         std::atomic<bool> ready{false};
         bool loops = false;
     };

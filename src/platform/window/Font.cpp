@@ -6,9 +6,43 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 namespace mudlark::platform::window {
+
+namespace {
+
+// Far above any interface font (DejaVu Sans is some 700 KB): a bigger file is refused unread.
+constexpr std::streamoff MaxFontBytes = 32 << 20;
+
+// stb_truetype trusts the file it is given and reads wherever its table directory points. This
+// checks that directory first: a font's header (or a collection's, for its first font), and
+// every table inside the file. Any file that is not a font fails here instead of crashing.
+bool tableDirectoryFits(const std::vector<unsigned char>& f) {
+    auto u16 = [&](size_t at) { return uint32_t(f[at]) << 8 | uint32_t(f[at + 1]); };
+    auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+    size_t base = 0;
+    if (f.size() >= 16 && u32(0) == 0x74746366u)  // "ttcf": the first font of the collection
+        base = u32(12);
+    if (base > f.size() || f.size() - base < 12)
+        return false;
+    const uint32_t version = u32(base);
+    // TrueType 1.0, Apple's "true" and "typ1", and CFF's "OTTO".
+    if (version != 0x00010000u && version != 0x74727565u && version != 0x74797031u &&
+        version != 0x4F54544Fu)
+        return false;
+    const size_t tables = u16(base + 4);
+    if (tables == 0 || (f.size() - base - 12) / 16 < tables)
+        return false;
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t record = base + 12 + 16 * i;
+        const uint64_t offset = u32(record + 8), length = u32(record + 12);
+        if (offset + length > f.size())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 struct FontAtlas::Impl {
     std::vector<unsigned char> file;
@@ -24,8 +58,20 @@ bool FontAtlas::open(const std::string& path, float pixelHeight, std::string& er
         error = "no font at " + path;
         return false;
     }
-    impl_->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (impl_->file.size() < 12 ||
+    // Read at its size: grown a byte at a time, the buffer would keep up to twice the file.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0 || size > MaxFontBytes) {
+        error = path + " is not a font of a sensible size";
+        return false;
+    }
+    impl_->file.resize(size_t(size));
+    if (!in.read(reinterpret_cast<char*>(impl_->file.data()), size)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    if (!tableDirectoryFits(impl_->file) ||
         !stbtt_InitFont(&impl_->info, impl_->file.data(),
                         stbtt_GetFontOffsetForIndex(impl_->file.data(), 0))) {
         error = path + " is not a TrueType font";

@@ -47,6 +47,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // Frees the atlas's pixels once they have been uploaded; the metrics stay.
+    void releasePixels() { std::vector<uint8_t>().swap(pixels_); }
 
 private:
     bool open(const std::string& path, float pixelHeight, std::string& error);

@@ -261,6 +261,7 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& o) noexcept {
         vbo_ = std::exchange(o.vbo_, 0);
         ibo_ = std::exchange(o.ibo_, 0);
         count_ = o.count_;
+        indexType_ = o.indexType_;
         vboBytes_ = o.vboBytes_;
         iboBytes_ = o.iboBytes_;
     }
@@ -308,7 +309,16 @@ GpuMesh GpuMesh::dynamic(const GlApi& gl) {
 void GpuMesh::update(const MeshData& mesh) {
     gl_->BindVertexArray(vao_);
     const size_t vb = mesh.vertices.size() * sizeof(Vertex);
-    const size_t ib = mesh.indices.size() * sizeof(uint32_t);
+    std::vector<uint16_t> shortIndices;
+    const void* indices = mesh.indices.data();
+    size_t ib = mesh.indices.size() * sizeof(uint32_t);
+    indexType_ = GL_UNSIGNED_INT;
+    if (mesh.vertices.size() <= 65536) {
+        shortIndices.assign(mesh.indices.begin(), mesh.indices.end());
+        indices = shortIndices.data();
+        ib = shortIndices.size() * sizeof(uint16_t);
+        indexType_ = GL_UNSIGNED_SHORT;
+    }
     gl_->BindBuffer(GL_ARRAY_BUFFER, vbo_);
     if (vb > vboBytes_) {
         gl_->BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vb), mesh.vertices.data(), GL_DYNAMIC_DRAW);
@@ -317,11 +327,10 @@ void GpuMesh::update(const MeshData& mesh) {
         gl_->BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vb), mesh.vertices.data());
     }
     if (ib > iboBytes_) {
-        gl_->BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ib), mesh.indices.data(),
-                        GL_DYNAMIC_DRAW);
+        gl_->BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ib), indices, GL_DYNAMIC_DRAW);
         iboBytes_ = ib;
     } else if (ib) {
-        gl_->BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), mesh.indices.data());
+        gl_->BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(ib), indices);
     }
     count_ = GLsizei(mesh.indices.size());
     gl_->BindVertexArray(0);
@@ -331,7 +340,7 @@ void GpuMesh::draw() const {
     if (!count_)
         return;
     gl_->BindVertexArray(vao_);
-    gl_->DrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+    gl_->DrawElements(GL_TRIANGLES, count_, indexType_, nullptr);
 }
 
 // --- RenderTarget ---
@@ -418,8 +427,10 @@ bool RenderTarget::createShadowMap(const GlApi& gl, int size, bool filtered) {
     samples_ = 0;
     gl.GenTextures(1, &depthTex_);
     gl.BindTexture(GL_TEXTURE_2D, depthTex_);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                  GL_UNSIGNED_INT, nullptr);
+    // 16 bits are plenty: a step is some 5 mm of the light's 300 m depth range, far finer than
+    // the shadow bias, and half the memory of a 24-bit map (8 MB instead of 16 at 2048).
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                  GL_UNSIGNED_SHORT, nullptr);
     const GLint filter = filtered ? GL_LINEAR : GL_NEAREST;
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

@@ -86,7 +86,9 @@ private:
     int width_ = 0, height_ = 0;
 };
 
-// A mesh uploaded once (static) or rewritten each frame (dynamic).
+// A mesh uploaded once (static) or rewritten each frame (dynamic). Indices go to the GPU in 16
+// bits whenever the mesh has no more than 65,536 vertices (every built-in shape, vehicle part and
+// terrain chunk): half the index memory.
 class GpuMesh {
 public:
     GpuMesh() = default;
@@ -101,6 +103,8 @@ public:
     void draw() const;
     bool valid() const { return vao_ != 0; }
     GLsizei indexCount() const { return count_; }
+    // GL_UNSIGNED_SHORT or GL_UNSIGNED_INT, as the last update chose.
+    GLenum indexType() const { return indexType_; }
 
 private:
     void setUp();
@@ -108,6 +112,7 @@ private:
     const GlApi* gl_ = nullptr;
     GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
     GLsizei count_ = 0;
+    GLenum indexType_ = GL_UNSIGNED_INT;
     size_t vboBytes_ = 0, iboBytes_ = 0;
 };
 

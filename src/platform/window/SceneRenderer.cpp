@@ -251,24 +251,53 @@ void SceneRenderer::addShape(GameObject& object, const MeshRenderer& mr, const M
         opaque_.push_back(it);
 }
 
-void SceneRenderer::collect(Engine& engine, Vec3 cameraPos, const Frustum& frustum,
-                            float drawDistance) {
-    const float dt = engine.time().deltaTime();
+const std::vector<SceneRenderer::Drawn>& SceneRenderer::drawnObjects(const Engine& engine) {
+    if (drawnEngine_ == &engine && drawnVersion_ == engine.treeVersion())
+        return drawn_;
+    drawnEngine_ = &engine;
+    drawnVersion_ = engine.treeVersion();
+    drawn_.clear();
+    drawnEmitters_.clear();
     engine.forEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy())
             return;
-        if (auto* mr = enabledOn<MeshRenderer>(o)) {
+        Drawn d{&o,
+                o.getComponent<MeshRenderer>(),
+                o.getComponent<VehicleVisual>(),
+                o.getComponent<PropVisual>(),
+                o.getComponent<Camera>(),
+                o.getComponent<Light>(),
+                o.getComponent<Environment>(),
+                drawnEmitters_.size(),
+                0};
+        for (ParticleEmitter* pe : o.getComponents<ParticleEmitter>())
+            drawnEmitters_.push_back(pe);
+        d.emitterCount = drawnEmitters_.size() - d.firstEmitter;
+        if (d.mesh || d.vehicle || d.prop || d.camera || d.light || d.environment || d.emitterCount)
+            drawn_.push_back(d);
+    });
+    return drawn_;
+}
+
+void SceneRenderer::collect(Engine& engine, Vec3 cameraPos, const Frustum& frustum,
+                            float drawDistance) {
+    const float dt = engine.time().deltaTime();
+    auto on = [](auto* c) { return c && c->enabled() ? c : nullptr; };
+    for (const Drawn& d : drawnObjects(engine)) {
+        GameObject& o = *d.object;
+        if (auto* mr = on(d.mesh)) {
             const Mat4 m = renderMatrix(o);
             if (mr->shape == MeshShape::Terrain)
                 addTerrain(o, *mr, m, cameraPos, frustum, drawDistance);
             else
                 addShape(o, *mr, m, o.transform().lossyScale(), cameraPos, frustum, drawDistance);
         }
-        if (auto* vv = enabledOn<VehicleVisual>(o))
+        if (auto* vv = on(d.vehicle))
             addVehicle(o, *vv, renderMatrix(o), cameraPos, frustum, drawDistance, dt);
-        if (auto* pv = enabledOn<PropVisual>(o))
+        if (auto* pv = on(d.prop))
             addProp(o, *pv, renderMatrix(o), cameraPos, frustum, drawDistance);
-        for (ParticleEmitter* pe : o.getComponents<ParticleEmitter>()) {
+        for (size_t i = d.firstEmitter; i < d.firstEmitter + d.emitterCount; ++i) {
+            ParticleEmitter* pe = drawnEmitters_[i];
             if (!pe->enabled())
                 continue;
             const Mat4 m = renderMatrix(o);
@@ -278,7 +307,7 @@ void SceneRenderer::collect(Engine& engine, Vec3 cameraPos, const Frustum& frust
                                      m.transformVector(Vec3::up()).normalized(),
                                      (std::fabs(sc.x) + std::fabs(sc.y) + std::fabs(sc.z)) / 3.f});
         }
-    });
+    }
     particleField_.update(emitterPoses_, dt);
 }
 
@@ -359,16 +388,15 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     Camera* camera = nullptr;
     const Light* light = nullptr;
     const Environment* environment = nullptr;
-    engine.forEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy())
-            return;
-        if (auto* c = enabledOn<Camera>(o); c && (!camera || c->depth > camera->depth))
+    auto on = [](auto* c) { return c && c->enabled() ? c : nullptr; };
+    for (const Drawn& d : drawnObjects(engine)) {
+        if (auto* c = on(d.camera); c && (!camera || c->depth > camera->depth))
             camera = c;
         if (!light)
-            light = enabledOn<Light>(o);
+            light = on(d.light);
         if (!environment)
-            environment = enabledOn<Environment>(o);
-    });
+            environment = on(d.environment);
+    }
     if (camera)
         if (auto* own = enabledOn<Environment>(camera->gameObject()))
             environment = own;
@@ -421,6 +449,9 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     if (env.fogMode == FogMode::Exponential)
         fogDensity = std::max(fogDensity, 3.f / drawDistance);
 
+    // The ground of a scene that is gone goes before the next scene's is uploaded, so the two
+    // are never held at once.
+    std::erase_if(terrains_, [](const auto& entry) { return !entry.second.terrain; });
     collect(engine, eye, frustum, drawDistance);
     for (auto it = motion_.begin(); it != motion_.end();) {
         if (!it->second.seen || !it->second.visual)

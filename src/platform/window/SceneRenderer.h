@@ -32,6 +32,10 @@ class Engine;
 class GameObject;
 class Terrain;
 class PropVisual;
+class Camera;
+class Light;
+class Environment;
+class ParticleEmitter;
 }  // namespace mudlark::platform
 
 namespace mudlark::platform::window {
@@ -116,6 +120,22 @@ private:
         bool seen = false;
     };
 
+    // An active object with a component of a kind the drawing reads: its first of each kind
+    // (enabled or not) and all its particle emitters.
+    struct Drawn {
+        GameObject* object = nullptr;
+        MeshRenderer* mesh = nullptr;
+        VehicleVisual* vehicle = nullptr;
+        PropVisual* prop = nullptr;
+        Camera* camera = nullptr;
+        Light* light = nullptr;
+        Environment* environment = nullptr;
+        size_t firstEmitter = 0, emitterCount = 0;  // in drawnEmitters_
+    };
+    // The drawn objects in scene order, kept between frames and gathered again only after the
+    // engine's object tree changes.
+    const std::vector<Drawn>& drawnObjects(const Engine& engine);
+
     void collect(Engine& engine, Vec3 cameraPos, const Frustum& frustum, float drawDistance);
     void addShape(GameObject& object, const MeshRenderer& mr, const Mat4& model, Vec3 scale,
                   Vec3 cameraPos, const Frustum& frustum, float drawDistance);
@@ -161,6 +181,10 @@ private:
     std::unordered_map<const GameObject*, Mat4> matrices_;
     ParticleField particleField_;
     std::vector<ParticleField::EmitterPose> emitterPoses_;
+    const Engine* drawnEngine_ = nullptr;
+    uint64_t drawnVersion_ = 0;
+    std::vector<Drawn> drawn_;
+    std::vector<ParticleEmitter*> drawnEmitters_;
 
     // This frame's lists.
     std::vector<Item> opaque_, terrainItems_, water_items_, transparent_;

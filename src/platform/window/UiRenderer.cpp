@@ -115,6 +115,8 @@ void UiRenderer::takeFonts() {
     regularTexture_ =
         Texture::fromAlpha(gl, regular_->width(), regular_->height(), regular_->pixels().data(),
                            {.mipmaps = true, .repeat = false});
+    bold_->releasePixels();
+    regular_->releasePixels();
 }
 
 void UiRenderer::begin(const ScreenMapping& mapping) {
@@ -245,12 +247,14 @@ const Texture* UiRenderer::pictureTexture(const std::shared_ptr<const Picture>& 
     return &entry.texture;
 }
 
-void UiRenderer::drawObject(Engine& engine, GameObject& o, const Vec2* pointer) {
-    auto* image = enabledOn<Image>(o);
-    auto* slider = enabledOn<Slider>(o);
-    auto* label = enabledOn<Text>(o);
+void UiRenderer::drawObject(Engine& engine, const UiSystem::Widget& w, const GameObject* hovered) {
+    auto on = [](auto* c) { return c && c->enabled() ? c : nullptr; };
+    auto* image = on(w.image);
+    auto* slider = on(w.slider);
+    auto* label = on(w.text);
     if (!image && !slider && !label)
         return;
+    GameObject& o = *w.object;
     Rect r = canvasRectOf(o);
     // Driving tiles step aside for keyboard and pad players: smaller, towards their corner, and
     // faint; they still work, and come back on the next touch or click.
@@ -267,14 +271,14 @@ void UiRenderer::drawObject(Engine& engine, GameObject& o, const Vec2* pointer) 
             r = Rect{corner + (r.min - corner) * shrink, r.size * shrink};
         }
     auto* ui = engine.service<UiSystem>();
-    auto* button = enabledOn<Button>(o);
-    auto* hold = enabledOn<HoldButton>(o);
+    auto* button = on(w.button);
+    auto* hold = on(w.hold);
     const bool isButton = button || hold;
-    bool disabled = false, pressed = false, hovered = false;
+    bool disabled = false, pressed = false, hover = false;
     if (isButton) {
         disabled = (button && !button->interactable) || (hold && !hold->interactable && !button);
         pressed = (button && ui && ui->pressedButton(0) == button) || (hold && hold->pressing);
-        hovered = !disabled && pointer && ui && ui->receiverAt(*pointer) == &o;
+        hover = !disabled && hovered == &o;
     }
     auto tint = [&](Color c) {
         c.a *= fade;
@@ -282,7 +286,7 @@ void UiRenderer::drawObject(Engine& engine, GameObject& o, const Vec2* pointer) 
             return Color{c.r * 0.8f + 0.12f, c.g * 0.8f + 0.12f, c.b * 0.8f + 0.12f, c.a * 0.55f};
         if (pressed)
             return darken(c, 0.22f);
-        if (hovered)
+        if (hover)
             return lighten(c, 0.12f);
         return c;
     };
@@ -388,9 +392,9 @@ void UiRenderer::drawCanvases(Engine& engine) {
     if (!ui)
         return;
     const std::optional<Vec2> pointer = engine.input().pointerPosition();
-    ui->forEachInDrawOrder([&](GameObject& o, const Canvas&) {
-        drawObject(engine, o, pointer ? &*pointer : nullptr);
-    });
+    const GameObject* hovered = pointer ? ui->receiverAt(*pointer) : nullptr;
+    for (const UiSystem::Widget& w : ui->widgetsInDrawOrder())
+        drawObject(engine, w, hovered);
     if (auto* focus = engine.service<UiFocus>(); focus && focus->visible())
         if (Button* b = focus->focused())
             focusFrame(canvasRectOf(b->gameObject()));

@@ -21,6 +21,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/window/Font.h"
 #include "platform/window/GlResources.h"
 #include "platform/window/StartupAssets.h"
@@ -81,7 +82,8 @@ private:
               GLuint texture, float radius, float mode, float soft);
     const Texture* spriteTexture(const std::string& name);
     const Texture* pictureTexture(const std::shared_ptr<const Picture>& picture);
-    void drawObject(Engine& engine, GameObject& object, const Vec2* pointer);
+    // `hovered`: the object whose button the pointer is over, or null.
+    void drawObject(Engine& engine, const UiSystem::Widget& widget, const GameObject* hovered);
     // The driving tile (a HoldButton with keys) that `object` is or labels, or null.
     static GameObject* drivingTile(GameObject& object);
     // A frame round the button with the keyboard and pad focus.

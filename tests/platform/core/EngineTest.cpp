@@ -2,6 +2,7 @@
 // routines, scene loads and weak references.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/EngineSamples.h"
 #include "platform/log/Log.h"
+#include "platform/physics/Terrain.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneLoader.h"
 #include "support/TestEngine.h"
@@ -30,6 +32,7 @@ public:
     bool startRoutineOnStart = false;
     bool invokeOnStart = false;
     Ref<GameObject> other;
+    static inline int everyone = 0;
 
     void onCreate() override { journal.push_back(label + ":create"); }
     void onEnable() override { journal.push_back(label + ":enable"); }
@@ -50,6 +53,7 @@ public:
         v.field("startRoutineOnStart", startRoutineOnStart);
         v.field("invokeOnStart", invokeOnStart);
         v.field("other", other);
+        v.classField("everyone", everyone);
         v.operation("Ping", [this] { Ping(); });
     }
 
@@ -409,6 +413,57 @@ TEST_F(EngineTest, InstantiateCopiesFieldsAndPointsInnerReferencesAtTheCopy) {
     EXPECT_FALSE(tpl->activeSelf());
 }
 
+TEST_F(EngineTest, TheTreeVersionMovesOnEveryChangeToTheObjectTreeAndOnlyThen) {
+    auto engine = makeEngine({{"S", R"({"name":"S","objects":[
+        {"name":"A","children":[{"name":"B","components":[{"type":"Recorder"}]}]},
+        {"name":"C"}]})"}});
+    ASSERT_TRUE(engine->loadSceneNow("S"));
+    GameObject* a = engine->findByPath("A");
+    GameObject* b = engine->findByPath("A/B");
+    GameObject* c = engine->findByPath("C");
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"a frame", [&] { runFrames(*engine, 1); }, false},
+        {"a transform moved",
+         [&] {
+             b->transform().setLocalPosition({1, 2, 3});
+         },
+         false},
+        {"a component disabled", [&] { b->getComponent<Recorder>()->setEnabled(false); }, false},
+        {"set active as it already is", [&] { a->setActive(true); }, false},
+        {"a child created", [&] { a->createChild("D"); }, true},
+        {"a root created", [&] { engine->createObject("E"); }, true},
+        {"a component added", [&] { c->addComponent<Recorder>(); }, true},
+        {"a parent deactivated", [&] { a->setActive(false); }, true},
+        {"a child deactivated below it", [&] { b->setActive(false); }, true},
+        {"moved to another parent", [&] { b->setParent(c); }, true},
+        {"copied", [&] { engine->instantiate(*c); }, true},
+        {"kept through scene changes", [&] { engine->dontDestroyOnLoad(*c); }, true},
+        {"a component destroyed",
+         [&] {
+             engine->destroy(*c->getComponent<Recorder>());
+             runFrames(*engine, 1);
+         },
+         true},
+        {"an object destroyed",
+         [&] {
+             engine->destroy(*a);
+             runFrames(*engine, 1);
+         },
+         true},
+        {"the scene switched", [&] { ASSERT_TRUE(engine->loadSceneNow("S")); }, true},
+    };
+    for (const Case& k : cases) {
+        const uint64_t before = engine->treeVersion();
+        k.apply();
+        EXPECT_EQ(engine->treeVersion() != before, k.moves) << k.change;
+    }
+}
+
 TEST(SceneValidation, ErrorsNameTheFileTheObjectAndTheField) {
     mudlark::registerAllComponents();
     Registry::global().add<Recorder>("Recorder");
@@ -499,3 +554,52 @@ TEST(SceneValidation, AllErrorsOfAFileAreReportedAndNothingRuns) {
     EXPECT_EQ(r.errors.size(), 2u);
     EXPECT_TRUE(journal.empty());
 }
+
+TEST(SceneValidation, EachBadFieldOfAComponentIsReportedInFileOrderAndClassWideOnesStayUnwritten) {
+    mudlark::registerAllComponents();
+    Registry::global().add<Recorder>("Recorder");
+    Recorder::everyone = 1;
+    auto r = buildScene(R"({"name":"S","objects":[{"name":"A","components":[{"type":"Recorder",
+        "fields":{"zzz":1,"label":3,"everyone":7,"invokeOnStart":true,"other":{"ref":"B"}}}]}]})",
+                        "f.json", Registry::global());
+    EXPECT_FALSE(r.scene);
+    EXPECT_EQ(r.errors, (std::vector<std::string>{
+                            "scene: [f.json] /A: Recorder: unknown field 'zzz'",
+                            "scene: [f.json] /A: Recorder: field 'label': expected a text, found 3",
+                            "scene: [f.json] /A: Recorder: field 'everyone' is class-wide and "
+                            "cannot be set in a scene",
+                            "scene: [f.json] /A: Recorder: field 'other': no object at path 'B'",
+                        }));
+    EXPECT_EQ(Recorder::everyone, 1);
+}
+
+namespace {
+
+TEST(SceneValidation, AListOfFloatsIsReadWholeAndABadElementIsNamed) {
+    mudlark::registerAllComponents();
+    const auto scene = [](const std::string& heights) {
+        return R"({"name":"S","objects":[{"name":"G","components":[{"type":"Terrain",)"
+               R"("fields":{"heights":)" +
+               heights + "}}]}]}";
+    };
+    auto r = buildScene(scene("[1, 2.5, -3e0, 0.1]"), "f.json", Registry::global());
+    ASSERT_TRUE(r.scene) << (r.errors.empty() ? "" : r.errors[0]);
+    EXPECT_EQ(r.scene->roots[0]->getComponent<Terrain>()->heights,
+              (std::vector<float>{1.f, 2.5f, -3.f, 0.1f}));
+    struct Case {
+        const char* heights;
+        const char* error;
+    } cases[] = {
+        {R"([1, "x"])", "field 'heights': [1]: expected a number, found \"x\""},
+        {"[[1]]", "field 'heights': [0]: expected a number, found [1]"},
+        {"3", "field 'heights': expected a list, found 3"},
+    };
+    for (const Case& c : cases) {
+        auto bad = buildScene(scene(c.heights), "f.json", Registry::global());
+        EXPECT_FALSE(bad.scene);
+        ASSERT_EQ(bad.errors.size(), 1u) << c.heights;
+        EXPECT_EQ(bad.errors[0], std::string("scene: [f.json] /G: Terrain: ") + c.error);
+    }
+}
+
+}  // namespace

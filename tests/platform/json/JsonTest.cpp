@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace mudlark::platform {
 namespace {
@@ -41,6 +46,15 @@ TEST(Json, ObjectsKeepKeysInDocumentOrderAndTheLastOfARepeatedKey) {
     EXPECT_EQ(root.size(), 3u);
     EXPECT_EQ(root["a"].asInt(), 4);
     EXPECT_EQ(root.dump(), R"({"z":1,"a":4,"m":3})");
+    EXPECT_EQ(root.keyAt(1), "a");
+    EXPECT_EQ(root.valueAt(1).asInt(), 4);
+
+    // A repeated key whose values are containers, among nested siblings.
+    const JsonValue nested =
+        parseOk(R"({"a": [1, [2, 3]], "b": {"c": [4], "d": {}}, "a": {"x": [5, {"y": 6}]}})");
+    EXPECT_EQ(nested.dump(), R"({"a":{"x":[5,{"y":6}]},"b":{"c":[4],"d":{}}})");
+    EXPECT_EQ(nested["a"]["x"].at(1)["y"].asInt(), 6);
+    EXPECT_EQ(nested["b"]["c"].at(0).asInt(), 4);
 }
 
 TEST(Json, ValuesOutliveTheValueTheyWereReadFrom) {
@@ -65,6 +79,8 @@ TEST(Json, MissingAndOutOfRangeReadsAreNull) {
                      miss.isBool());
         EXPECT_EQ(miss.size(), 0u);
         EXPECT_TRUE(miss.keys().empty());
+        EXPECT_EQ(miss.keyAt(0), "");
+        EXPECT_TRUE(miss.valueAt(0).isNull());
         EXPECT_FALSE(miss.has("x"));
         EXPECT_EQ(miss.asString(), std::nullopt);
         EXPECT_EQ(miss.asInt(), std::nullopt);
@@ -241,6 +257,45 @@ TEST(Json, DumpedTextReadsBackAsTheSameDocument) {
         EXPECT_EQ(parseOk(dumped).dump(), dumped);
     }
     EXPECT_EQ(parseOk("[-0.0, 3.0, 1e300, 2]").dump(), "[-0.0,3.0,1e+300,2]");
+}
+
+// Decimals are read as the double nearest the written value, whatever their length: each is
+// checked against the C library's reading of the same text.
+TEST(Json, DecimalsReadAsTheNearestDouble) {
+    std::vector<std::string> texts = {"0.1",
+                                      "-0.0",
+                                      "0.3",
+                                      "8.2",
+                                      "-7.7",
+                                      "1.25",
+                                      "0.0001",
+                                      "5e-1",
+                                      "9007199254.740993",
+                                      "123456789012345.6",
+                                      "0.123456789012345",
+                                      "1234567890123456.7",
+                                      "2.2250738585072014"};
+    // Up to 17 digits, split anywhere between the whole part and the fraction.
+    std::mt19937_64 random(18);
+    for (int i = 0; i < 20000; ++i) {
+        const int whole = int(random() % 10);
+        const int fraction = 1 + int(random() % 8);
+        std::string t = random() % 2 ? "-" : "";
+        t += whole ? std::to_string(random() % uint64_t(std::pow(10, whole))) : "0";
+        t += '.';
+        for (int d = 0; d < fraction; ++d)
+            t += char('0' + random() % 10);
+        texts.push_back(t);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const JsonParseResult parsed = JsonValue::parse(text);
+        ASSERT_TRUE(parsed.value) << parsed.error;
+        const double expected = std::strtod(text.c_str(), nullptr);
+        const std::optional<double> read = parsed.value->asNumber();
+        ASSERT_TRUE(read);
+        EXPECT_EQ(std::memcmp(&*read, &expected, sizeof expected), 0) << *read << " " << expected;
+    }
 }
 
 TEST(Json, NumbersOutsideADoubleAreRefusedAndTinyOnesReadAsZero) {

@@ -131,6 +131,21 @@ TEST_F(PhysicsTest, CollisionBeginsOncePerContactForBothObjects) {
     EXPECT_EQ(crateLog->count("collision"), 2);
 }
 
+// The contact pools are kept small; a scene with more pairs in contact than they hold must still
+// collide every pair.
+TEST_F(PhysicsTest, MoreContactsThanThePoolsHoldStillCollide) {
+    box("Ground", {0, -0.5f, 0}, {100, 1, 100});
+    std::vector<GameObject*> crates;
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 30; ++j)
+            crates.push_back(box("Crate", {float(i) * 3 - 45, 1, float(j) * 3 - 45}, {1, 1, 1}, 5));
+    steps(120);
+    int resting = 0;
+    for (GameObject* crate : crates)
+        resting += std::fabs(crate->transform().position().y - 0.5f) < 0.05f;
+    EXPECT_EQ(resting, int(crates.size()));
+}
+
 TEST_F(PhysicsTest, SimulatedCollisionIsDeliveredAtTheNextStep) {
     GameObject* a = box("Car", {0, 0, 0}, {1, 1, 1}, 1);
     a->getComponent<Rigidbody>()->useGravity = false;

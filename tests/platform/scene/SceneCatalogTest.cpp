@@ -61,9 +61,16 @@ TEST(SceneCatalog, IndexesByNameAndReportsWhatIsWrongBeyondItWhenTheSceneLoads) 
     write("d.json", R"({"objects": []})");
     write("e.json", R"({"name": "Late Name", "objects": []})");
     write("f.json", R"({"objects": [)");
+    // Names the start of the file does not hold whole: far in, and longer than the start.
+    std::string numbers;
+    for (int i = 0; i < 3000; ++i)
+        numbers += std::to_string(i) + ",";
+    write("g.json", R"({"objects": [], "heights": [)" + numbers + R"(0], "name": "Far Name"})");
+    const std::string longName = "N" + std::string(5000, 'x');
+    write("h.json", R"({"name": ")" + longName + R"(", "objects": []})");
     SceneCatalog catalog(dir.path());
-    EXPECT_EQ(catalog.names(),
-              (std::vector<std::string>{"Broken Later", "Caf\xC3\xA9", "Late Name"}));
+    EXPECT_EQ(catalog.names(), (std::vector<std::string>{"Broken Later", "Caf\xC3\xA9", "Far Name",
+                                                         "Late Name", longName}));
     ASSERT_EQ(catalog.scanErrors().size(), 3u);
     EXPECT_NE(catalog.scanErrors()[0].find("d.json] is not a scene file (no \"name\")"),
               std::string::npos);

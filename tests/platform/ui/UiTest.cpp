@@ -90,6 +90,15 @@ protected:
     Engine engine;
     UiSystem* ui = nullptr;
     UiFocus* focus = nullptr;
+
+    // An engine of its own with the UI services and a canvas, for one case of a table.
+    struct Screen {
+        Engine engine;
+        UiSystem& ui = engine.addService(std::make_unique<UiSystem>(engine));
+        UiFocus& focus = engine.addService(std::make_unique<UiFocus>(engine, ui));
+        GameObject* canvas = engine.createObject("Canvas");
+        Screen() { canvas->addComponent<Canvas>(); }
+    };
 };
 
 // --- clamped values ---
@@ -584,9 +593,97 @@ TEST_F(UiTest, ADialogsShadeTakesTheScreenOutOfReachAndItOpensOnTheButtonThatLea
     EXPECT_EQ(focus->focused()->gameObject().name(), "Yes");
     key(Key::Enter);
     dialog->setActive(false);
-    EXPECT_EQ(focus->focused()->gameObject().name(), "Play");
+    EXPECT_EQ(focus->focused()->gameObject().name(), "Settings") << "back where the player was";
     key(Key::Enter);
-    EXPECT_EQ(clicks, (std::vector<std::string>{"Yes", "Play"}));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Yes", "Settings"}));
+}
+
+TEST_F(UiTest, ClosingADialogGivesTheFocusBackToTheButtonItCoveredThroughNestedDialogs) {
+    // The garage's buy button opens a notice; its OK closes it. A second dialog over the first
+    // hands the focus back one level at a time; a button hidden meanwhile is not returned to.
+    struct Case {
+        const char* name;
+        bool hideCoveredButton;
+        const char* afterClosing;
+    };
+    const Case cases[] = {{"covered", false, "Buy"}, {"hidden meanwhile", true, "Select"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen screen;
+        GameObject* canvas = screen.canvas;
+        button(*canvas, "Back", {50, 900}, {200, 100});
+        button(*canvas, "Select", {1500, 300}, {300, 100})->defaultButton = true;
+        Button* buy = button(*canvas, "Buy", {1500, 100}, {300, 100});
+        auto shade = [&](const char* name) {
+            GameObject* d = canvas->createChild(name);
+            place(*d, {0, 0}, {1920, 1080});
+            d->addComponent<Image>();
+            d->setActive(false);
+            return d;
+        };
+        GameObject* notice = shade("Notice");
+        button(*notice, "Ok", {800, 400}, {300, 100})->defaultButton = true;
+        button(*notice, "More", {800, 200}, {300, 100});
+        GameObject* more = shade("MoreDialog");
+        button(*more, "Close", {800, 500}, {300, 100});
+
+        auto focusName = [&] { return screen.focus.focused()->gameObject().name(); };
+        ASSERT_TRUE(screen.focus.move(UiFocus::Direction::Down));
+        ASSERT_EQ(focusName(), "Buy");
+        notice->setActive(true);
+        EXPECT_EQ(focusName(), "Ok");
+        ASSERT_TRUE(screen.focus.move(UiFocus::Direction::Down));
+        more->setActive(true);
+        EXPECT_EQ(focusName(), "Close");
+        more->setActive(false);
+        EXPECT_EQ(focusName(), "More");
+        if (c.hideCoveredButton)
+            buy->gameObject().setActive(false);
+        notice->setActive(false);
+        EXPECT_EQ(focusName(), c.afterClosing);
+    }
+}
+
+TEST_F(UiTest, WhenTheFocusedButtonIsHiddenTheLeadButtonTakesTheFocusElseTheNearestOne) {
+    // Not the first button drawn (a screen's BACK, top left): Enter there would leave.
+    for (bool withLead : {false, true}) {
+        SCOPED_TRACE(withLead ? "a lead button shown" : "no lead button");
+        Screen screen;
+        GameObject* canvas = screen.canvas;
+        button(*canvas, "Back", {50, 900}, {200, 100});
+        Button* lead = button(*canvas, "Select", {1500, 100}, {300, 100});
+        lead->defaultButton = true;
+        lead->gameObject().setActive(withLead);
+        button(*canvas, "Left", {600, 500}, {100, 100});
+        Button* next = button(*canvas, "Next", {1200, 500}, {100, 100});
+        button(*canvas, "Buy", {1500, 300}, {300, 100});
+        std::string why;
+        ASSERT_TRUE(screen.ui.click(next->gameObject(), why)) << why;
+        ASSERT_EQ(screen.focus.focused(), next);
+        next->gameObject().setActive(false);
+        EXPECT_EQ(screen.focus.focused()->gameObject().name(), withLead ? "Select" : "Buy");
+    }
+}
+
+TEST_F(UiTest, AClickMovesTheFocusToTheClickedButtonSoTheArrowsGoOnFromThere) {
+    std::vector<std::string> clicks;
+    GameObject* canvas = makeCanvas();
+    button(*canvas, "Top", {800, 800}, {300, 100}, &clicks)->defaultButton = true;
+    button(*canvas, "Middle", {800, 500}, {300, 100}, &clicks);
+    button(*canvas, "Bottom", {800, 200}, {300, 100}, &clicks);
+    Button* side = button(*canvas, "Side", {1500, 500}, {300, 100}, &clicks);
+    ASSERT_EQ(focus->focused()->gameObject().name(), "Top");
+
+    tap({900, 250});  // Bottom, by pointer
+    EXPECT_EQ(focus->focused()->gameObject().name(), "Bottom");
+    key(Key::Up);
+    EXPECT_EQ(focus->focused()->gameObject().name(), "Middle");
+
+    std::string why;
+    ASSERT_TRUE(ui->click(side->gameObject(), why)) << why;  // as the runner's `click` does
+    EXPECT_EQ(focus->focused()->gameObject().name(), "Side");
+    key(Key::Enter);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Bottom", "Side", "Side"}));
 }
 
 TEST_F(UiTest, TheFocusMovesStraightAheadBeforeNearerButtonsOffToTheSide) {

@@ -121,21 +121,44 @@ TEST_F(DrivingBotTest, WaypointListAndPointsAreRoutesToo) {
     EXPECT_EQ(bot->routePoints()[0], routeRoot->child(3)->transform().position());
 }
 
-// The bot keeps its route's points between frames: moving the route (the waypoints' parent)
-// while it drives must still take it to the waypoint's new place.
+// The bot keeps its route's points between frames: a move anywhere along a waypoint's parent
+// chain while it drives must still take it to the waypoint's new place, for a route given as a
+// list of waypoints and as the children of an object.
 TEST_F(DrivingBotTest, FollowsItsRouteToWhereTheRouteHasMovedWhileDriving) {
-    track();
-    GameObject* car = jeep({0, terrain->heightAt({0, 0, 0}) + 1, 0});
-    auto* bot = car->addComponent<DrivingBot>();
-    bot->waypoints = {routeRoot->child(0)};  // 40 m ahead
-    runSeconds(1);
-    ASSERT_FALSE(bot->finished);
-    routeRoot->transform().setPosition({35, 0, 10});
-    driveUntilFinished(bot, 40);
-    ASSERT_TRUE(bot->finished);
-    const Vec3 moved = routeRoot->child(0)->transform().position();
-    const Vec3 at = car->transform().position();
-    EXPECT_LT(Vec3(at.x - moved.x, 0, at.z - moved.z).length(), 8.f);
+    struct Case {
+        const char* move;
+        bool asList;  // the waypoint in `waypoints`, else the only child of `route`
+        int mover;    // 0 the waypoint, 1 its parent, 2 its grandparent
+    };
+    const Case cases[] = {{"a listed waypoint's parent", true, 1},
+                          {"the route object", false, 1},
+                          {"the route object's parent", false, 2},
+                          {"the waypoint itself", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        SetUp();  // a fresh engine for each case
+        track();
+        GameObject* holder = object("Holder", {0, 0, 0});
+        GameObject* route = holder->createChild("Way");
+        GameObject* waypoint = route->createChild("W");
+        waypoint->transform().setPosition(routeRoot->child(0)->transform().position());  // 40 m
+        GameObject* car = jeep({0, terrain->heightAt({0, 0, 0}) + 1, 0});
+        auto* bot = car->addComponent<DrivingBot>();
+        if (c.asList)
+            bot->waypoints = {waypoint};
+        else
+            bot->route = route;
+        runSeconds(1);
+        ASSERT_FALSE(bot->finished);
+        GameObject* movers[] = {waypoint, route, holder};
+        movers[c.mover]->transform().setPosition(movers[c.mover]->transform().position() +
+                                                 Vec3{35, 0, 10});
+        driveUntilFinished(bot, 40);
+        ASSERT_TRUE(bot->finished);
+        const Vec3 moved = waypoint->transform().position();
+        const Vec3 at = car->transform().position();
+        EXPECT_LT(Vec3(at.x - moved.x, 0, at.z - moved.z).length(), 8.f);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -140,6 +143,61 @@ TEST_F(TextLayoutTest, ASentenceALittleTooWideWrapsRatherThanShrinking) {
                    TextAlignment::MiddleCenter);
     EXPECT_FLOAT_EQ(tight.scale, 1.f);
     EXPECT_GT(tight.bounds.size.y, natural.bounds.size.y * 1.5f) << "two lines";
+}
+
+// A TrueType header whose one table lies `tableOffset` bytes into a file of 64.
+std::string fontHeader(uint32_t tableOffset) {
+    std::string f(64, '\0');
+    f[1] = 1;  // version 1.0
+    f[5] = 1;  // one table
+    const char* tag = "head";
+    std::copy(tag, tag + 4, f.begin() + 12);
+    for (int i = 0; i < 4; ++i)
+        f[size_t(20 + i)] = char(tableOffset >> (24 - 8 * i));
+    f[31] = 16;  // 16 bytes long
+    return f;
+}
+
+TEST(FontAtlasFile, AFileThatIsNoFontIsRefusedWithItsReason) {
+    mudlark::testing::TempDir dir;
+    struct Case {
+        const char* name;
+        std::optional<std::string> contents;  // none: no file at all
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing.ttf", std::nullopt, "no font at"},
+        {"empty.ttf", "", "is not a TrueType font"},
+        {"words.ttf", "these words are not a font, whatever the name", "is not a TrueType font"},
+        {"table-past-the-end.ttf", fontHeader(0xFFFFFF00u), "is not a TrueType font"},
+        {"table-inside.ttf", fontHeader(32), "is not a TrueType font"},  // but no glyphs
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.path() + "/" + c.name;
+        if (c.contents)
+            std::ofstream(path, std::ios::binary) << *c.contents;
+        FontAtlas atlas;
+        std::string error;
+        EXPECT_FALSE(atlas.load(path, 32, error)) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+// The interface frees an atlas's pixels once they are on the GPU and goes on laying text out.
+TEST_F(TextLayoutTest, TextLaysOutTheSameOnceTheAtlasPixelsAreFreed) {
+    FontAtlas atlas;
+    std::string error;
+    ASSERT_TRUE(atlas.load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 64, error));
+    const Rect r{{0, 0}, {600, 100}};
+    const TextLayout before = layoutText(atlas, "AVE, WAVE!", 40, r, TextAlignment::MiddleLeft);
+    atlas.releasePixels();
+    EXPECT_TRUE(atlas.pixels().empty());
+    const TextLayout after = layoutText(atlas, "AVE, WAVE!", 40, r, TextAlignment::MiddleLeft);
+    ASSERT_EQ(after.glyphs.size(), before.glyphs.size());
+    for (size_t i = 0; i < after.glyphs.size(); ++i) {
+        EXPECT_FLOAT_EQ(after.glyphs[i].rect.min.x, before.glyphs[i].rect.min.x) << i;
+        EXPECT_FLOAT_EQ(after.glyphs[i].u0, before.glyphs[i].u0) << i;
+    }
 }
 
 TEST(Utf8, DecodesAndReplacesBrokenBytes) {

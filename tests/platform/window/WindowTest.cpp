@@ -160,6 +160,53 @@ TEST_F(Window, AnOpenGlEsContextDrawsTheSameScene) {
     expectBlue(around(shot, 414, 180));
 }
 
+TEST_F(Window, TheWorldDrawnFollowsEveryChangeToTheSceneBetweenFrames) {
+    buildWorld();
+    engine->app().setQualityLevel(0);
+    if (!openWindow())
+        GTEST_SKIP() << "no window can be opened here";
+    steps(2);
+    GameObject* red = engine->findByPath("/Red");
+    auto seen = [](const Rgb& c) -> std::string {
+        if (c.r > 100 && c.g > 100 && c.b < 60)
+            return "yellow";
+        if (c.r > 100 && c.r > 2 * c.g)
+            return "red";
+        return "background";
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        const char* left;
+        const char* centre;  // at the red box's place and at the middle of the view
+    };
+    const std::vector<Case> cases = {
+        {"as built", [] {}, "red", "background"},
+        {"box deactivated", [&] { red->setActive(false); }, "background", "background"},
+        {"box activated", [&] { red->setActive(true); }, "red", "background"},
+        {"its mesh disabled", [&] { red->getComponent<MeshRenderer>()->setEnabled(false); },
+         "background", "background"},
+        {"its mesh enabled", [&] { red->getComponent<MeshRenderer>()->setEnabled(true); }, "red",
+         "background"},
+        {"a box added",
+         [&] {
+             box("Yellow", {0, 0, 0}, {0.95f, 0.9f, 0.05f, 1});
+         },
+         "red", "yellow"},
+        {"the box moved under a parent in the middle",
+         [&] { red->setParent(engine->findByPath("/Yellow"), false); }, "background", "yellow"},
+        {"the parent destroyed with it", [&] { engine->destroy(*engine->findByPath("/Yellow")); },
+         "background", "background"},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        steps(2);
+        const Picture shot = session->capture();
+        EXPECT_EQ(seen(around(shot, 226, 180)), c.left) << c.change;
+        EXPECT_EQ(seen(around(shot, 320, 180)), c.centre) << c.change;
+    }
+}
+
 TEST_F(Window, DrawsALabelInItsColourInsideItsRectangle) {
     GameObject* ui = canvas();
     GameObject* back = panel(ui, "Back", {600, 400}, {720, 280}, {0, 0, 0, 1});

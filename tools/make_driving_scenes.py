@@ -293,9 +293,9 @@ def hud_canvas():
                  children=[label("Title", "LEVEL FAILED", 80, "#ffd0c0", pos=(0, 50), box=(1000, 140)),
                            label("Sub", "Your vehicle is lost", 40, pos=(0, -70), box=(1000, 80))])
     pause = obj("PauseMenu", active=False, components=[rect(stretch=True), image("#000000b0")], children=[
-        # Clear of the touch controls in the corners and of the lesson's title and bubbles, which
-        # stay on screen (dimmed) behind a pause.
-        label("Title", "PAUSED", 72, "#e8b35a", pos=(0, 300), box=(1000, 160)),
+        # Clear of the touch controls in the corners, of the lesson's title and bubbles and of the
+        # clock's box above, which stay on screen (dimmed) behind a pause.
+        label("Title", "PAUSED", 72, "#e8b35a", pos=(0, 250), box=(1000, 140)),
         button("Resume", "RESUME", (0.5, 0.5), (0, -20), (520, 100), "#40a040", [RACE("ResumeFun")],
                leads=True),
         button("Restart", "RESTART", (0.5, 0.5), (0, -130), (520, 100), "#c08020", [RACE("RestartFun")]),
@@ -1141,7 +1141,9 @@ def game_over_scene():
                 label("Question", "Enjoying Mudlark?", 72, "#e8b35a", pos=(0, 130), box=(900, 110)),
                 label("Ask", "Rate us in the store: it helps a lot.", 32, pos=(0, 30), box=(900, 60)),
                 button("Now", "RATE NOW", (0.5, 0.5), (-210, -120), (360, 120), "#40a040", result("RateUsNow")),
-                button("Later", "LATER", (0.5, 0.5), (210, -120), (360, 120), "#6b5a48", result("RateLater"))])]),
+                # The prompt comes up by itself: an Enter meant for the screen behind must not rate.
+                button("Later", "LATER", (0.5, 0.5), (210, -120), (360, 120), "#6b5a48", result("RateLater"),
+                       leads=True)])]),
         loading_overlay()])
     return {"name": "Game Over", "objects": [
         ad_front(),

@@ -144,6 +144,45 @@ TEST_F(ShippedGameOverTest, ACompletionOpensOnNextThoughTheScreenWasDrawnBeforeI
     EXPECT_EQ(focus->focused()->gameObject().name(), "Home");
 }
 
+// The prompt comes up by itself 3 s after the result, wherever the player's focus was: an Enter
+// pressed just then must answer Later, never open the store page.
+TEST_F(ShippedGameOverTest, TheRatePromptOpensWithTheFocusOnLater) {
+    struct Case {
+        const char* name;
+        int level;
+        int leftPresses;  // moves of the focus before the prompt
+    };
+    const Case cases[] = {{"on Next", 2, 0}, {"moved to Restart", 2, 2}, {"the last level", 15, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> urls;
+        const int listener = engine->events().addListener(
+            [&](std::string_view event, const platform::Events::Fields&) {
+                if (event == "url")
+                    urls.emplace_back(event);
+            });
+        engine->prefs().setString("GameOver", "LevelComplete");
+        engine->prefs().setInt("UnlockedLevel", c.level);
+        engine->prefs().setInt("Level", c.level);
+        ASSERT_TRUE(engine->loadSceneNow("Game Over"));
+        runFrames(*engine, 2);
+        auto* focus = engine->service<platform::UiFocus>();
+        for (int i = 0; i < c.leftPresses; ++i)
+            ASSERT_TRUE(focus->move(platform::UiFocus::Direction::Left));
+        runFrames(*engine, 190);  // 3.2 s
+        ASSERT_TRUE(engine->findByPath("Canvas/RateUs")->activeSelf());
+        ASSERT_NE(focus->focused(), nullptr);
+        EXPECT_EQ(focus->focused()->gameObject().name(), "Later");
+        engine->input().queueKeyDown(platform::Key::Enter);
+        runFrames(*engine, 1);
+        engine->input().queueKeyUp(platform::Key::Enter);
+        runFrames(*engine, 1);
+        EXPECT_FALSE(engine->findByPath("Canvas/RateUs")->activeSelf());
+        EXPECT_TRUE(urls.empty());
+        engine->events().removeListener(listener);
+    }
+}
+
 // The credit saturates at the ends of the 32-bit range instead of wrapping (a wrap would be a
 // debt, and signed overflow is undefined).
 TEST_F(GameOverTest, TheCreditStaysWithinTheRangeOfTheBalance) {

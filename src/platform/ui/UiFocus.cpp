@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
@@ -188,25 +189,44 @@ bool UiFocus::move(Direction direction) {
     if (!from)
         return false;
     bool drivingView = false;
-    const Vec2 at = canvasRectOf(from->gameObject()).center();
+    const Rect fromRect = canvasRectOf(from->gameObject());
+    const Vec2 at = fromRect.center();
+    const bool sideways = direction == Direction::Left || direction == Direction::Right;
     const Vec2 d = direction == Direction::Up     ? Vec2{0, 1}
                    : direction == Direction::Down ? Vec2{0, -1}
                    : direction == Direction::Left ? Vec2{-1, 0}
                                                   : Vec2{1, 0};
+    // The extent of a rectangle across the direction: its rows for Left and Right.
+    auto span = [sideways](const Rect& r) {
+        const float a = sideways ? r.min.y : r.min.x;
+        const float b = a + (sideways ? r.size.y : r.size.x);
+        return std::pair{std::min(a, b), std::max(a, b)};
+    };
+    const std::pair<float, float> fromSpan = span(fromRect);
+    auto inLine = [&](const Rect& r) {
+        const std::pair<float, float> s = span(r);
+        return std::min(s.second, fromSpan.second) - std::max(s.first, fromSpan.first) > 0.5f;
+    };
     Button* best = nullptr;
+    bool bestInLine = false;
     float bestScore = 0;
     for (Button* b : buttonsInReach(drivingView)) {
         if (b == from)
             continue;
-        const Vec2 delta = canvasRectOf(b->gameObject()).center() - at;
+        const Rect rect = canvasRectOf(b->gameObject());
+        const Vec2 delta = rect.center() - at;
         const float along = delta.x * d.x + delta.y * d.y;
         if (along < 1.f)
             continue;
-        // Straight ahead beats nearer but far to the side.
+        // A button on the same row (column) comes first, however far: a player pressing Right
+        // beside a row of buttons means that row. Otherwise straight ahead beats nearer but far
+        // to the side.
+        const bool line = inLine(rect);
         const float across = std::fabs(delta.x * d.y - delta.y * d.x);
         const float score = along + 2.f * across;
-        if (!best || score < bestScore) {
+        if (!best || (line && !bestInLine) || (line == bestInLine && score < bestScore)) {
             best = b;
+            bestInLine = line;
             bestScore = score;
         }
     }

@@ -493,18 +493,29 @@ private:
                 add(text, std::string(t < b ? "runs under" : "is drawn over") + " the button",
                     text.ink, button.rect, button.path);
             }
-        // Texts partly under pictures.
+        // Texts partly under pictures drawn over them, and texts beside or across the edge of a
+        // picture drawn under them that is not their own background: the letters seem to touch
+        // the box (a dimmed clock behind a title). A text on a plate of its own is judged by the
+        // plate, not by its letters.
         for (size_t t : texts)
             for (size_t p : pictures) {
                 if (!countPair())
                     return;
                 const Node& text = nodes_[t];
                 const Node& picture = nodes_[p];
-                if (p <= t || inSubtree(t, p) || !meets(text.ink, picture.rect) ||
-                    containsRect(picture.rect, text.ink) || alternatives(t, p) ||
-                    hiddenBetween(t, p, text.ink, true))
+                if (p == t || inSubtree(t, p) || containsRect(picture.rect, text.ink) ||
+                    alternatives(t, p))
                     continue;
-                add(text, "is partly covered by the picture", text.ink, picture.rect, picture.path);
+                if (p > t) {
+                    if (meets(text.ink, picture.rect) && !hiddenBetween(t, p, text.ink, true))
+                        add(text, "is partly covered by the picture", text.ink, picture.rect,
+                            picture.path);
+                    continue;
+                }
+                const Rect letters = grown(text.ink, limits_.textClearance);
+                if (meets(letters, picture.rect) && !hiddenBetween(p, t, text.ink, false) &&
+                    !hiddenBetween(p, t, intersection(letters, picture.rect), false))
+                    add(text, "touches the picture under it", text.ink, picture.rect, picture.path);
             }
     }
 

@@ -17,6 +17,9 @@
 //   covered   no text is partly covered by a picture drawn over it (one that covers the whole
 //             text hides it on purpose, and a dialog's pictures may cover the texts behind its
 //             own full-screen backdrop);
+//   touching  no text's letters (kept `textClearance` away) meet a picture drawn under it that
+//             does not hold the whole text, unless an opaque picture between them hides the spot
+//             (a dimming backdrop does not);
 //   banner    on screens that show an ad banner, nothing interactive lies under the banner
 //             strips along the top and bottom edges;
 //   typed     a text written out letter by letter hangs from its top and never shrinks, so its

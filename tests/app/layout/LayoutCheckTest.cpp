@@ -78,6 +78,7 @@ TEST_F(LayoutCheckTest, EachDefectIsFoundAndItsMendedTwinPasses) {
          "/Canvas/Nitro"},
         {"bubble-over-control", "/Canvas/Lesson/Welcome", "runs under the button",
          "/Canvas/Lesson/NitroIndicator"},
+        {"pause-title", "/Canvas/PauseMenu/Title", "touches the picture under it", "/Canvas/Timer"},
     };
     for (const Case& c : cases) {
         const auto findings = check(std::string(c.kind) + ".json");

@@ -700,6 +700,39 @@ TEST_F(UiTest, TheFocusMovesStraightAheadBeforeNearerButtonsOffToTheSide) {
     EXPECT_FALSE(focus->move(UiFocus::Direction::Right)) << "off the screen is out of reach";
 }
 
+TEST_F(UiTest, TheFocusKeepsToItsRowOrColumnWhenAButtonLiesThere) {
+    // The level selection's top bar (BACK .. the cash's +) above a row of tiles, PLAY below.
+    struct Case {
+        const char* from;
+        UiFocus::Direction direction;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"Back", UiFocus::Direction::Right, "Plus"},  // not the nearer tile below to the right
+        {"Plus", UiFocus::Direction::Left, "Back"},
+        {"Tile1", UiFocus::Direction::Right, "Tile3"},
+        {"Play", UiFocus::Direction::Up, "Tile3"},
+        {"Play", UiFocus::Direction::Right, "Tile3"},  // nothing on its row: the nearest that way
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        Screen screen;
+        std::vector<Button*> buttons{
+            button(*screen.canvas, "Back", {40, 836}, {200, 96}),
+            button(*screen.canvas, "Plus", {1441, 853}, {78, 78}),
+            button(*screen.canvas, "Tile1", {280, 455}, {280, 280}),
+            button(*screen.canvas, "Tile3", {1000, 455}, {280, 280}),
+            button(*screen.canvas, "Play", {730, 100}, {460, 110}),
+        };
+        for (Button* b : buttons)
+            if (b->gameObject().name() == c.from)
+                b->click();
+        ASSERT_EQ(screen.focus.focused()->gameObject().name(), c.from);
+        ASSERT_TRUE(screen.focus.move(c.direction));
+        EXPECT_EQ(screen.focus.focused()->gameObject().name(), c.to);
+    }
+}
+
 TEST_F(UiTest, WhileTheDrivingTilesAreInReachTheArrowsDriveAndNothingHasTheFocus) {
     std::vector<std::string> clicks;
     GameObject* canvas = makeCanvas();

@@ -7,10 +7,10 @@
 //   BM_RaceStepVsBullet/L: the same race, and in each frame two extra steps of its world, each
 //     timed: one by the engine and one as a plain Bullet program steps the same world.
 //       engine: PhysicsWorld::onFixedStep, that is syncing bodies, statics and triggers in from
-//         their transforms and fields, the player vehicle's controller (gearbox, pedals, its
-//         btRaycastVehicle::updateVehicle with the four wheel rays, anti-roll, drag), Bullet's
-//         stepSimulation, writing the bodies' poses and velocities back, and the contact and
-//         trigger events.
+//         their transforms and fields, the step callbacks (the player vehicle's controller:
+//         gearbox, pedals, its btRaycastVehicle::updateVehicle with the four wheel rays cast
+//         through the statics kept near the car, anti-roll, drag), Bullet's stepSimulation,
+//         writing the bodies' poses and velocities back, and the contact and trigger events.
 //       bullet: stepSimulation of the same btDiscreteDynamicsWorld, with the same bodies and
 //         statics, and a btRaycastVehicle on the player's chassis as the world's action, so that
 //         Bullet updates it inside the step; nothing else. That vehicle is the bench's own, with

@@ -17,7 +17,9 @@ void HandleTyreGrip::onStart() {
 
 void HandleTyreGrip::onUpdate() {
     tiresOnGround = 0;
-    if (auto* controller = gameObject().getComponent<platform::VehicleController>())
+    if (!controller_)
+        controller_ = gameObject().getComponent<platform::VehicleController>();
+    if (auto* controller = controller_.get())
         for (bool contact : controller->groundContacts)
             if (contact) {
                 ++tiresOnGround;
@@ -28,7 +30,9 @@ void HandleTyreGrip::onUpdate() {
 }
 
 void HandleTyreGrip::onFixedUpdate() {
-    auto* body = gameObject().getComponent<platform::Rigidbody>();
+    if (!body_)
+        body_ = gameObject().getComponent<platform::Rigidbody>();
+    platform::Rigidbody* body = body_.get();
     if (!body)
         return;
     const float dt = engine().time().deltaTime();

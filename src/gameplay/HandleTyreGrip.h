@@ -9,6 +9,12 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace mudlark::platform {
+class Rigidbody;
+class VehicleController;
+}  // namespace mudlark::platform
 
 namespace mudlark {
 
@@ -29,6 +35,13 @@ public:
     void onUpdate() override;
     void onFixedUpdate() override;
     void visit(platform::Visitor& v) override;
+
+private:
+    // The controller and body on this object, looked up once found: components stay on their
+    // object until it is destroyed and are added only after the others, so the first of a kind
+    // stays the first.
+    platform::Ref<platform::VehicleController> controller_;
+    platform::Ref<platform::Rigidbody> body_;
 };
 
 }  // namespace mudlark

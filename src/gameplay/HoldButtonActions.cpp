@@ -15,7 +15,9 @@ void run(const std::vector<platform::ActionBinding>& actions) {
 }  // namespace
 
 void HoldButtonActions::onUpdate() {
-    auto* hold = gameObject().getComponent<platform::HoldButton>();
+    if (!button_)
+        button_ = gameObject().getComponent<platform::HoldButton>();
+    platform::HoldButton* hold = button_.get();
     const bool pressed = hold && hold->pressing;
     if (pressed == wasPressed_)
         return;

@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Reflect.h"
+
+namespace mudlark::platform {
+class HoldButton;
+}  // namespace mudlark::platform
 
 namespace mudlark {
 
@@ -25,6 +30,9 @@ public:
 
 private:
     bool wasPressed_ = false;
+    // The button on this object, once found (components stay on their object until it is
+    // destroyed, and the first of a kind stays the first).
+    platform::Ref<platform::HoldButton> button_;
 };
 
 }  // namespace mudlark

@@ -38,10 +38,12 @@ constexpr float WaitBraking = 2.5f;  // m/s^2 the bot counts on when slowing to 
 
 }  // namespace
 
-VehicleController* DrivingBot::controller() const {
+VehicleController* DrivingBot::controller() {
     if (vehicle)
         return vehicle.get();
-    return gameObject().getComponent<VehicleController>();
+    if (!own_)
+        own_ = gameObject().getComponent<VehicleController>();
+    return own_.get();
 }
 
 namespace {

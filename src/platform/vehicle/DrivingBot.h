@@ -55,7 +55,7 @@ public:
     void onDisable() override;
 
 private:
-    VehicleController* controller() const;
+    VehicleController* controller();
     // routePoints(), derived again only when a waypoint object is replaced or moves.
     const std::vector<Vec3>& cachedRoute();
     void hold(const Ref<HoldButton>& button, bool down);
@@ -75,6 +75,9 @@ private:
     const GameObject* avoiding_ = nullptr;
     float swerveSide_ = 0;
     std::vector<OverlapHit> scratch_;
+    // The controller on the bot's own object, once found (components stay on their object until
+    // it is destroyed, and the first of a kind stays the first).
+    Ref<VehicleController> own_;
 };
 
 }  // namespace mudlark::platform

@@ -20,6 +20,22 @@ out vec3 vLocalNormal;
 out vec4 vColor;
 out vec2 vUv;
 out vec4 vShadow;
+#ifdef TERRAIN
+// The ground is matte and its triangles a few metres across: its diffuse light, surface blend
+// and fog vary slowly enough to be worked out at the vertices, which software renderers shade
+// far fewer of than pixels.
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+uniform vec4 uFog;
+uniform float uTexScale;
+out vec3 vAmbient;
+out vec3 vSun;
+out vec4 vGroundUv;  // grass and track (xy), rock (zw)
+out vec3 vBlend;     // how much track, how much rock, the fog
+#endif
 void main() {
     vec4 w = uModel * vec4(aPosition, 1.0);
     vWorld = w.xyz;
@@ -32,6 +48,22 @@ void main() {
     vShadow = uShadowMatrix * w;
 #else
     vShadow = vec4(0.0);
+#endif
+#ifdef TERRAIN
+    vec3 n = normalize(vNormal);
+    vAmbient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vSun = uSunColor * max(dot(n, -uSunDir), 0.0);
+    vec2 uv = w.xz * uTexScale;
+    vGroundUv = vec4(uv, vec2(uv.x + uv.y, w.y * uTexScale) * 0.7);
+    float slope = 1.0 - clamp(n.y, 0.0, 1.0);
+    // The vertex colour tints the grass (its region); its alpha is how much grass shows, low on
+    // worn tracks.
+    float d = length(w.xyz - uCameraPos);
+    float fog = 0.0;
+    if (uFog.x > 1.5) fog = 1.0 - exp(-d * uFog.w);
+    else if (uFog.x > 0.5) fog = clamp((d - uFog.y) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
+    vBlend = vec3(max(smoothstep(0.12, 0.28, slope), 1.0 - aColor.a), smoothstep(0.32, 0.5, slope),
+                  fog);
 #endif
     gl_Position = uViewProj * w;
 }
@@ -90,48 +122,43 @@ in vec3 vTex;
 in vec3 vLocalNormal;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform vec4 uColor;
+out vec4 fragColor;
+
 #ifdef TERRAIN
 uniform sampler2D uTexGround;
 uniform sampler2D uTexRock;
-#endif
-uniform vec4 uColor;
+in vec3 vAmbient;
+in vec3 vSun;
+in vec4 vGroundUv;
+in vec3 vBlend;
+
+void main() {
+    vec3 color = texture(uTex, vGroundUv.xy).rgb * uColor.rgb * vColor.rgb;
+    color = mix(color, texture(uTexGround, vGroundUv.xy * 1.3).rgb * vec3(0.56, 0.45, 0.33),
+                vBlend.x);
+    color = mix(color, texture(uTexRock, vGroundUv.zw).rgb * vec3(0.52, 0.5, 0.48), vBlend.y);
+    color *= vAmbient + vSun * sunShadow(vNormal);
+    fragColor = vec4(mix(color, uFogColor, vBlend.z), uColor.a);
+}
+#else
 uniform vec3 uAccent;
 uniform float uTexScale;
 uniform float uEmissive;
 uniform float uGloss;
-out vec4 fragColor;
 
-vec3 surface(vec3 n) {
-#ifdef TERRAIN
-    vec2 uv = vWorld.xz * uTexScale;
-    float slope = 1.0 - clamp(n.y, 0.0, 1.0);
-    // The vertex colour tints the grass (its region); its alpha is how much grass shows, low on
-    // worn tracks.
-    float dirt = max(smoothstep(0.12, 0.28, slope), 1.0 - vColor.a);
-    float stone = smoothstep(0.32, 0.5, slope);
-    // Only the surfaces that show are read: most of a map is grass or track, not both.
-    vec3 color = vec3(0.0);
-    if (dirt < 0.999) color = texture(uTex, uv).rgb * uColor.rgb * vColor.rgb;
-    if (dirt > 0.001) color = mix(color, texture(uTexGround, uv * 1.3).rgb * vec3(0.56, 0.45, 0.33), dirt);
-    if (stone > 0.001) {
-        vec3 rock = texture(uTexRock, vec2(uv.x + uv.y, vWorld.y * uTexScale) * 0.7).rgb *
-                    vec3(0.52, 0.5, 0.48);
-        color = mix(color, rock, stone);
-    }
-    return color;
-#else
+vec3 surface() {
     vec3 an = abs(vLocalNormal);
     vec2 uv = an.x > an.y && an.x > an.z ? vTex.zy : (an.y > an.z ? vTex.xz : vTex.xy);
     vec3 tex = texture(uTex, uv * uTexScale).rgb;
     vec3 tint = vColor.a > 0.75 ? uColor.rgb : (vColor.a > 0.25 ? uAccent : vec3(1.0));
     return tex * tint * vColor.rgb;
-#endif
 }
 
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 base = surface(n);
+    vec3 base = surface();
     vec3 color;
     if (uEmissive > 0.5) {
         color = base;
@@ -149,6 +176,7 @@ void main() {
     }
     fragColor = vec4(color, uColor.a);
 }
+#endif
 )";
 
 const char* const DepthVertex = R"(

@@ -60,6 +60,13 @@ void* function(Library& library, const char* name) {
     static auto* const real = reinterpret_cast<decltype(&name)>(function(library, #name)); \
     return real(__VA_ARGS__)
 
+// curl declares its two variadic functions after an enum parameter, as they are defined here;
+// clang warns that va_start after one is undefined, but an enum of int's size is passed as an
+// int in every ABI (curl's own definitions do the same).
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 extern "C" {
 
 // libcurl

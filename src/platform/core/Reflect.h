@@ -44,6 +44,8 @@ public:
     // The field itself when it is a list of floats, so that a scene's long lists of numbers (a
     // terrain's heights) are written without a Value per element; null for any other field.
     virtual std::vector<float>* floatList() { return nullptr; }
+    // The member read and written, telling two names of one member apart from two members.
+    virtual const void* target() const { return nullptr; }
 };
 
 namespace detail {
@@ -94,6 +96,7 @@ public:
     bool set(const Value& v, RefResolver* r, std::string& error) override {
         return FieldTraits<T>::set(field_, v, r, error);
     }
+    const void* target() const override { return &field_; }
     std::vector<float>* floatList() override {
         if constexpr (std::is_same_v<T, std::vector<float>>)
             return &field_;

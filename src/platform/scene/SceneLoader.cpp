@@ -72,6 +72,8 @@ public:
         FieldKind kind = FieldKind::Public;
         bool written = false;
         std::string error;
+        const void* target = nullptr;  // the member written
+        int sequence = -1;             // when, in the visit's order
     };
 
     FieldWriter(std::vector<Field>& fields, RefResolver* resolver)
@@ -86,6 +88,8 @@ protected:
             f.kind = kind;
             if (kind == FieldKind::ClassWide)
                 return;
+            f.target = access.target();
+            f.sequence = written_++;
             std::vector<float>* floats = access.floatList();
             if (floats && readFloats(f.value, *floats))
                 f.written = true;
@@ -114,6 +118,7 @@ private:
 
     std::vector<Field>& fields_;
     RefResolver* resolver_;
+    int written_ = 0;
 };
 
 }  // namespace
@@ -352,6 +357,28 @@ private:
         }
         FieldWriter writer(fields, this);
         p.component->visit(writer);
+        // One member under two names (Image's "fill" and "fillAmount") is written in the visit's
+        // order; as when each field is written in file order, the file's last one holds.
+        const auto sameMember = [&](size_t i, size_t j) {
+            return fields[i].written && fields[j].written && fields[i].target &&
+                   fields[i].target == fields[j].target;
+        };
+        for (size_t last = 0; last < fields.size(); ++last) {
+            bool lastOfItsMember = true, overwritten = false;
+            for (size_t i = 0; i < fields.size(); ++i) {
+                if (i == last || !sameMember(i, last))
+                    continue;
+                lastOfItsMember &= i < last;
+                overwritten |= fields[i].sequence > fields[last].sequence;
+            }
+            if (lastOfItsMember && overwritten) {
+                std::vector<FieldWriter::Field> again(1);
+                again[0].name = fields[last].name;
+                again[0].value = fields[last].value;
+                FieldWriter rewrite(again, this);
+                p.component->visit(rewrite);
+            }
+        }
         const std::string& objectPath = paths_[p.path];
         for (const FieldWriter::Field& f : fields) {
             const std::string name(f.name);

@@ -15,6 +15,7 @@
 #include "platform/physics/Terrain.h"
 #include "platform/scene/Registry.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/ui/Image.h"
 #include "support/TestEngine.h"
 
 using namespace mudlark::platform;
@@ -599,6 +600,32 @@ TEST(SceneValidation, AListOfFloatsIsReadWholeAndABadElementIsNamed) {
         EXPECT_FALSE(bad.scene);
         ASSERT_EQ(bad.errors.size(), 1u) << c.heights;
         EXPECT_EQ(bad.errors[0], std::string("scene: [f.json] /G: Terrain: ") + c.error);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A member a component names twice (Image's "fill" and "fillAmount") holds the value the file
+// writes last, whichever name comes first in the component.
+TEST(SceneValidation, AMemberWrittenUnderTwoNamesHoldsTheFilesLastValue) {
+    mudlark::registerAllComponents();
+    struct Case {
+        const char* fields;
+        float fill;
+    } cases[] = {
+        {R"({"fill": 0.25, "fillAmount": 0.75})", 0.75f},
+        {R"({"fillAmount": 0.75, "fill": 0.25})", 0.25f},
+        {R"({"fillAmount": 0.5})", 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        auto r = buildScene(std::string(R"({"name":"S","objects":[{"name":"A","components":[)") +
+                                R"({"type":"Image","fields":)" + c.fields + "}]}]}",
+                            "f.json", Registry::global());
+        ASSERT_TRUE(r.scene) << (r.errors.empty() ? "" : r.errors[0]);
+        EXPECT_EQ(r.scene->roots[0]->getComponent<Image>()->fillAmount, c.fill);
     }
 }
 

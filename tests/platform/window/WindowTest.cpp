@@ -144,6 +144,47 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, WindowQuality, ::testing::Values(0, 1, 2),
                              return std::string(AppServices::qualityName(info.param));
                          });
 
+// A box floating 2 m over a wide grey ground, the sun straight overhead, seen from 8 m up and 8 m
+// back: at the levels with a shadow map the ground under the box is in shadow, the ground beside
+// it fully lit and even (no shadow acne across it).
+class WindowShadows : public Window, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowShadows, ASolidShadowsTheGroundUnderItAndNothingElse) {
+    GameObject* cam = engine->createObject("Camera");
+    cam->transform().setPosition({0, 8, -8});
+    cam->transform().setEulerAngles({45, 0, 0});
+    auto* c = cam->addComponent<Camera>();
+    c->clearMode = CameraClear::Color;
+    cam->addComponent<Environment>()->fogMode = FogMode::Off;
+    GameObject* sun = engine->createObject("Sun");
+    sun->transform().setEulerAngles({90, 0, 0});
+    sun->addComponent<Light>()->ambient = {0.3f, 0.3f, 0.3f, 1};
+    GameObject* ground = engine->createObject("Ground");
+    ground->transform().setLocalScale({40, 1, 40});
+    auto* plane = ground->addComponent<MeshRenderer>();
+    plane->shape = MeshShape::Plane;
+    plane->color = {0.7f, 0.7f, 0.7f, 1};
+    box("Box", {0, 3, 0}, {0.9f, 0.1f, 0.08f, 1});
+    engine->app().setQualityLevel(GetParam());
+    if (!openWindow())
+        GTEST_SKIP() << "no window can be opened here";
+    steps(3);
+    const Picture shot = session->capture();
+    // The ground at the origin is the screen's centre; 5 m to either side is some 140 px off.
+    const Rgb under = around(shot, 320, 184);
+    for (int x : {150, 180, 460, 490}) {
+        const Rgb lit = around(shot, x, 184);
+        EXPECT_LT(under.g * 10, lit.g * 6) << "at " << x << ": " << under.g << " vs " << lit.g;
+        const Rgb next = around(shot, x, 200);
+        EXPECT_NEAR(next.g, lit.g, 12) << "the lit ground is even at " << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelsWithShadowMaps, WindowShadows, ::testing::Values(1, 2),
+                         [](const auto& info) {
+                             return std::string(AppServices::qualityName(info.param));
+                         });
+
 TEST_F(Window, AnOpenGlEsContextDrawsTheSameScene) {
     buildWorld();
     engine->app().setQualityLevel(1);

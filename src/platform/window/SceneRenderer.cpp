@@ -370,8 +370,29 @@ void SceneRenderer::drawShadowMap(const Mat4& lightViewProj) {
     gl.Disable(GL_POLYGON_OFFSET_FILL);
 }
 
+void SceneRenderer::present(int width, int height) {
+    if (!presentPending_ || !scene_.valid())
+        return;
+    presentPending_ = false;
+    const int vw = scene_.width(), vh = scene_.height();
+    GLuint source = scene_.framebuffer();
+    if (scene_.samples() > 1 && resolve_.valid()) {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.framebuffer());
+        gl.BlitFramebuffer(0, 0, vw, vh, 0, 0, vw, vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        source = resolve_.framebuffer();
+    }
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.BlitFramebuffer(0, 0, vw, vh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                       vw == width && vh == height ? GL_NEAREST : GL_LINEAR);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.Viewport(0, 0, width, height);
+}
+
 void SceneRenderer::draw(Engine& engine, int width, int height) {
     stats_ = {};
+    presentPending_ = false;
     if (engine.app().qualityLevel() != level_)
         setQuality(engine.app().qualityLevel());
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -657,20 +678,8 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     gl.Disable(GL_BLEND);
     gl.BindVertexArray(0);
 
-    if (offscreen) {
-        GLuint source = scene_.framebuffer();
-        if (scene_.samples() > 1 && resolve_.valid()) {
-            gl.BindFramebuffer(GL_READ_FRAMEBUFFER, scene_.framebuffer());
-            gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.framebuffer());
-            gl.BlitFramebuffer(0, 0, vw, vh, 0, 0, vw, vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            source = resolve_.framebuffer();
-        }
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        gl.BlitFramebuffer(0, 0, vw, vh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                           vw == width && vh == height ? GL_NEAREST : GL_LINEAR);
-        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    presentPending_ = offscreen;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.Viewport(0, 0, width, height);
 }
 

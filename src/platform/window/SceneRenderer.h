@@ -64,8 +64,12 @@ public:
     int qualityLevel() const { return level_; }
     const QualitySettings& quality() const { return quality_; }
 
-    // Draws the world into framebuffer 0, `width` x `height` pixels.
+    // Draws the world for framebuffer 0, `width` x `height` pixels. When it is drawn offscreen
+    // (a render scale below 1), `present` then stretches it onto framebuffer 0: work between the
+    // two that needs nothing drawn (building the interface's quads) runs while a software
+    // renderer is still filling the world, since stretching it waits for the whole picture.
     void draw(Engine& engine, int width, int height);
+    void present(int width, int height);
 
     struct Stats {
         int drawCalls = 0;
@@ -172,6 +176,7 @@ private:
     Texture waterNormals_, clouds_;
 
     RenderTarget scene_, resolve_, shadow_;
+    bool presentPending_ = false;
     bool shadowsSupported_ = true;
     bool msaaSupported_ = true;
 

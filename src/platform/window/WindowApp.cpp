@@ -232,8 +232,11 @@ void WindowSession::Impl::drawFrame() {
         ui->begin(mapping);
         ui->drawCanvases(engine);
         overlays.draw(*ui, engine, engine.time().realTime());
-        ui->end();
     }
+    if (scene)
+        scene->present(drawW, drawH);
+    if (ui)
+        ui->end();
 }
 
 Picture WindowSession::Impl::readPixels() {

@@ -194,12 +194,25 @@ std::vector<std::string> checkSceneLayouts(const platform::SceneCatalog& catalog
         out.push_back("layout: cannot measure texts: " + error + " (install fonts-dejavu-core)");
         return out;
     }
+    // The reference 16:9 screen, a 4:3 tablet (a taller canvas) and a 20:9 phone (a wider one).
+    struct Shape {
+        const char* name;
+        int width, height;
+    };
+    const Shape shapes[] = {{"", 1920, 1080}, {"4:3", 1024, 768}, {"20:9", 2400, 1080}};
     for (const std::string& name : catalog.names()) {
         platform::SceneLoadResult built = catalog.build(name, platform::Registry::global());
         if (!built.scene)
             continue;
-        for (const auto& f : platform::window::checkLayout(layoutSubject(*built.scene), fonts))
-            out.push_back(f.message());
+        for (const Shape& shape : shapes) {
+            LayoutSubject subject = layoutSubject(*built.scene);
+            subject.canvas =
+                platform::ScreenMapping::forScreen(shape.width, shape.height).canvasSize;
+            if (*shape.name)
+                subject.scene += std::string(" at ") + shape.name;
+            for (const auto& f : platform::window::checkLayout(subject, fonts))
+                out.push_back(f.message());
+        }
     }
     return out;
 }

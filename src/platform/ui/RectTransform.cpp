@@ -23,11 +23,15 @@ Vec2 mul(Vec2 a, Vec2 b) {
     return {a.x * b.x, a.y * b.y};
 }
 
+thread_local Vec2 detachedCanvas{ScreenMapping::ReferenceWidth, ScreenMapping::ReferenceHeight};
+
 Vec2 canvasSizeFor(const GameObject& object) {
-    if (Engine* e = object.engine())
+    if (Engine* e = object.engine()) {
         if (auto* ui = e->service<UiSystem>())
             return ui->screen().canvasSize;
-    return {ScreenMapping::ReferenceWidth, ScreenMapping::ReferenceHeight};
+        return {ScreenMapping::ReferenceWidth, ScreenMapping::ReferenceHeight};
+    }
+    return detachedCanvas;
 }
 
 Frame rootFrame(const GameObject& object) {
@@ -91,6 +95,14 @@ Vec2 RectTransform::size() const {
 
 Rect canvasRectOf(const GameObject& object) {
     return toCanvas(frameOf(object));
+}
+
+DetachedCanvas::DetachedCanvas(Vec2 size) : previous_(detachedCanvas) {
+    detachedCanvas = size;
+}
+
+DetachedCanvas::~DetachedCanvas() {
+    detachedCanvas = previous_;
 }
 
 void RectTransform::visit(Visitor& v) {

@@ -52,4 +52,18 @@ public:
 // ancestor's, else the whole canvas.
 Rect canvasRectOf(const GameObject& object);
 
+// While one lives, objects outside an engine (a scene built for a check, not loaded) are laid
+// out on a canvas of `size` instead of the reference canvas, as on a screen of that shape. They
+// nest; each thread has its own.
+class DetachedCanvas {
+public:
+    explicit DetachedCanvas(Vec2 size);
+    ~DetachedCanvas();
+    DetachedCanvas(const DetachedCanvas&) = delete;
+    DetachedCanvas& operator=(const DetachedCanvas&) = delete;
+
+private:
+    Vec2 previous_;
+};
+
 }  // namespace mudlark::platform

@@ -102,6 +102,7 @@ public:
         : subject_(s), fonts_(f), limits_(l) {}
 
     std::vector<LayoutFinding> run() {
+        const DetachedCanvas shape(subject_.canvas);
         placeAlternatives();
         collect();
         for (size_t i = 0; i < nodes_.size(); ++i)
@@ -423,7 +424,7 @@ private:
     // whose full-screen backdrop dims everything behind it. Buttons and texts still show
     // through a dimming backdrop, so only pictures over texts behind one are let be.
     bool hiddenBetween(size_t first, size_t second, const Rect& area, bool behindDialogs) const {
-        const Vec2 canvas{ScreenMapping::ReferenceWidth, ScreenMapping::ReferenceHeight};
+        const Vec2 canvas = subject_.canvas;
         for (size_t c = nodes_[first].end; c < second; ++c) {
             const Node& n = nodes_[c];
             if (n.imageAlpha <= 0 || alternatives(c, first) || alternatives(c, second))
@@ -522,7 +523,7 @@ private:
     void checkBanner() {
         if (nodes_.empty())
             return;
-        const Vec2 canvas{ScreenMapping::ReferenceWidth, ScreenMapping::ReferenceHeight};
+        const Vec2 canvas = subject_.canvas;
         const float h = limits_.bannerHeight;
         const Rect strips[] = {{{0, canvas.y - h}, {canvas.x, h}}, {{0, 0}, {canvas.x, h}}};
         for (const Node& n : nodes_) {

@@ -2,7 +2,7 @@
 // text layout and font metrics but without a window.
 //
 // Over every object below a canvas, shown or not (a dialog that starts hidden is checked as it
-// would be shown), at the reference canvas size:
+// would be shown), at the subject's canvas size:
 //   fit       every value a label can hold fits its rectangle, the whole line height counted,
 //             shrunk no further than `minShrink` of its size;
 //   same size the values of one label, and the labels of one group, come out the same size. A
@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/window/Font.h"
@@ -65,6 +66,9 @@ struct Alternatives {
 
 struct LayoutSubject {
     std::string scene;
+    // The canvas laid out on: the reference one, or the wider or taller one of another screen
+    // shape (ScreenMapping::forScreen).
+    Vec2 canvas{ScreenMapping::ReferenceWidth, ScreenMapping::ReferenceHeight};
     std::vector<GameObject*> roots;
     bool showsBanner = false;
     std::vector<LabelValues> values;

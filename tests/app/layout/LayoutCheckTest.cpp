@@ -3,6 +3,9 @@
 // a hostile scene stops at its bounds; the shipped scenes report nothing.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +94,27 @@ TEST_F(LayoutCheckTest, EachDefectIsFoundAndItsMendedTwinPasses) {
         const auto mended = check(std::string(c.kind) + "-mended.json");
         EXPECT_TRUE(mended.empty()) << c.kind << "-mended:\n" << all(mended);
     }
+}
+
+// A 4:3 screen has a taller canvas: a label hung from the top edge comes down into the middle.
+// Fine on 16:9, it is found on 4:3 under its own scene name; hung from the bottom it passes all.
+TEST_F(LayoutCheckTest, EveryScreenIsCheckedAlsoOnATabletsTallerCanvas) {
+    std::map<std::string, std::string> texts;
+    for (const char* file : {"garage-name", "garage-name-mended"}) {
+        std::ifstream in(std::string(MUDLARK_SOURCE_DIR) + "/tests/app/layout/scenes/" + file +
+                         ".json");
+        texts[file] = {std::istreambuf_iterator<char>(in), {}};
+        ASSERT_FALSE(texts[file].empty()) << file;
+    }
+    const auto catalog = platform::SceneCatalog::fromTexts(std::move(texts));
+    const auto findings = checkSceneLayouts(*catalog);
+    std::string text;
+    for (const auto& f : findings)
+        text += f + "\n";
+    ASSERT_FALSE(findings.empty());
+    for (const auto& f : findings)
+        EXPECT_EQ(f.rfind("layout: [Layout Garage at 4:3] /NameCanvas/Tagline [", 0), 0u) << text;
+    EXPECT_NE(text.find("partly covered by the picture /Canvas/Stats"), std::string::npos) << text;
 }
 
 TEST_F(LayoutCheckTest, AFindingNamesTheSceneTheObjectAndBothRectangles) {

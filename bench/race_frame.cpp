@@ -60,6 +60,7 @@
 using namespace mudlark;
 
 using mudlark::bench::freshDataDir;
+using mudlark::bench::readToEnd;
 
 namespace {
 
@@ -212,11 +213,7 @@ std::string runGame(const std::vector<std::string>& args, const std::string& scr
     if (write(in[1], script.data(), script.size()) < 0) {
     }
     close(in[1]);
-    std::string text;
-    char buf[4096];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-        text.append(buf, size_t(n));
-    close(out[0]);
+    const std::string text = readToEnd(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : std::string{};

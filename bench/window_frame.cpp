@@ -45,6 +45,7 @@ using namespace mudlark;
 using namespace mudlark::platform;
 
 using mudlark::bench::freshDataDir;
+using mudlark::bench::readToEnd;
 
 namespace {
 
@@ -244,11 +245,7 @@ void BM_RaceResident(benchmark::State& state, const char* levels) {
             _exit(127);
         }
         close(out[1]);
-        std::string text;
-        char buf[256];
-        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-            text.append(buf, size_t(n));
-        close(out[0]);
+        const std::string text = readToEnd(out[0]);
         int status = 0;
         waitpid(pid, &status, 0);
         state.SetIterationTime(

@@ -87,10 +87,10 @@ TEST(FreeModeEndToEnd, AStuntSwitchesCamerasAndARestartDuringItTakesTwoSeconds) 
     for (const char* level : {"2", "8", "3"}) {
         SCOPED_TRACE(std::string("Level ") + level);
         TempDir dir;
-        auto r = runMudlark(
-            {"--headless", "--data-dir", dir.path(), "--scene", "Engine Basics", "--script", "-"},
+        auto r = storePreferences(
+            dir,
             std::string("pref set Mode \"FreeMode\"\npref set Vehicle 1\npref set Tutorial 1\n") +
-                "pref set Level " + level + "\nquit\n");
+                "pref set Level " + level + "\n");
         ASSERT_EQ(r.status, 0) << r.err;
         r = runMudlark(
             {"--headless", "--data-dir", dir.path(), "--scene", "Free Mode", "--script", "-"},

@@ -36,10 +36,10 @@ struct Run {
 Run race(const std::string& script) {
     TempDir dir;
     Run run;
-    auto set = runMudlark(
-        {"--headless", "--data-dir", dir.path(), "--scene", "Engine Basics", "--script", "-"},
-        "pref set Mode \"CareerMode\"\npref set Level 1\npref set Vehicle 1\n"
-        "pref set Tutorial 1\nquit\n");
+    auto set =
+        storePreferences(dir,
+                         "pref set Mode \"CareerMode\"\npref set Level 1\npref set Vehicle 1\n"
+                         "pref set Tutorial 1\n");
     if (set.status != 0) {
         run.err = set.err;
         return run;

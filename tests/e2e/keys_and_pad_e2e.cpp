@@ -270,10 +270,9 @@ get HudCameraScript.pauseMenu.child[4].text
 
 TEST(KeysAndPadEndToEnd, WithBotTheDrivingBotTakesTheWheelOnceTheRaceStartsAndFinishes) {
     TempDir dir;
-    auto prepared = runMudlark(
-        {"--headless", "--data-dir", dir.path(), "--scene", "Engine Basics", "--script", "-"},
-        "pref set Mode \"CareerMode\"\npref set Level 1\npref set Vehicle 2\n"
-        "pref set Tutorial 1\nquit\n");
+    auto prepared = storePreferences(dir,
+                                     "pref set Mode \"CareerMode\"\npref set Level 1\npref set "
+                                     "Vehicle 2\npref set Tutorial 1\n");
     ASSERT_EQ(prepared.status, 0) << prepared.err;
     auto r = runMudlark({"--headless", "--bot", "--data-dir", dir.path(), "--scene", "Carrier Mode",
                          "--script", "-"},
@@ -346,9 +345,8 @@ expect focus Canvas/RightArrow
 
 TEST(KeysAndPadEndToEnd, InTheLessonThePauseKeyPausesAsIIDoesExceptOnTheStepThatTeachesIt) {
     TempDir dir;
-    auto set = runMudlark(
-        {"--headless", "--data-dir", dir.path(), "--scene", "Engine Basics", "--script", "-"},
-        "pref set Mode \"CareerMode\"\npref set Level 1\npref set Vehicle 1\n");
+    auto set = storePreferences(
+        dir, "pref set Mode \"CareerMode\"\npref set Level 1\npref set Vehicle 1\n");
     ASSERT_EQ(set.status, 0) << set.err;
     auto r = runMudlark(
         {"--headless", "--data-dir", dir.path(), "--scene", "Carrier Mode", "--script", "-"},

@@ -39,9 +39,7 @@ std::vector<json> writes(const std::vector<json>& ev, const std::string& key) {
 // Sets the preferences a menu walk would leave (in one run), so the next run can start in the
 // driving scene.
 void prepare(const TempDir& dir, const std::string& prefs) {
-    auto r = runMudlark(
-        {"--headless", "--data-dir", dir.path(), "--scene", "Engine Basics", "--script", "-"},
-        prefs + "quit\n");
+    auto r = storePreferences(dir, prefs);
     ASSERT_EQ(r.status, 0) << r.err;
 }
 

@@ -19,9 +19,7 @@ int runCareer(int level, const std::string& script, std::string& err, std::strin
                               std::to_string(level) + "\npref set Vehicle 2\npref set Tutorial 1\n";
     // The race reads its preferences when its scene starts, so they are stored in a run of
     // their own first.
-    auto set = runMudlark(
-        {"--headless", "--data-dir", dir.path(), "--scene", "Engine Basics", "--script", "-"},
-        prefs + "quit\n");
+    auto set = storePreferences(dir, prefs);
     if (set.status != 0) {
         err = set.err;
         return set.status;

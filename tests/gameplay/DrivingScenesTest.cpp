@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "ShippedSceneFixture.h"
 #include "app/GameSetup.h"
 #include "gameplay/HardleController.h"
 #include "gameplay/HudCameraScript.h"
@@ -42,21 +43,11 @@ const SceneCase Scenes[] = {
     {"Level 8", 8, {2, 8}},
 };
 
-class DrivingScenesTest : public ::testing::Test {
+class DrivingScenesTest : public ShippedSceneTest {
 public:
-    void SetUp() override {
-        engine = makeEngine();
-        engine->setCatalog(
-            std::make_unique<platform::SceneCatalog>(platform::SceneCatalog::defaultFolder()));
-        installServices(*engine, hooks, true);
-    }
+    // A career race at `level`, one frame in.
     void load(const char* scene, int level, int vehicle = 1) {
-        engine->prefs().setString("Mode", "CareerMode");
-        engine->prefs().setInt("Level", level);
-        engine->prefs().setInt("Vehicle", vehicle);
-        engine->prefs().setInt("Tutorial", 1);
-        ASSERT_TRUE(engine->loadSceneNow(scene));
-        runFrames(*engine, 1);
+        ShippedSceneTest::load(scene, "CareerMode", level, 1, vehicle);
     }
     GameObject* find(const std::string& path) {
         GameObject* o = engine->findByPath(path);
@@ -74,10 +65,6 @@ public:
         }
         return out;
     }
-
-    platform::LogCapture quiet;
-    std::unique_ptr<platform::Engine> engine;
-    RunnerHooks hooks;
 };
 
 TEST_F(DrivingScenesTest, EveryLevelHasAStartAndAParkingSpotWithItsViewpointInLevelOrder) {

@@ -88,4 +88,10 @@ RunResult runMudlark(const std::vector<std::string>& args, const std::string& st
     return r;
 }
 
+RunResult storePreferences(const TempDir& dir, const std::string& prefLines) {
+    return runMudlark(
+        {"--headless", "--data-dir", dir.path(), "--scene", "Engine Basics", "--script", "-"},
+        prefLines + "quit\n");
+}
+
 }  // namespace mudlark::testing

@@ -39,5 +39,8 @@ struct RunResult {
 };
 // Runs mudlark with `args` and `stdinText` on its standard input.
 RunResult runMudlark(const std::vector<std::string>& args, const std::string& stdinText = "");
+// Stores preferences in `dir` in a headless run of their own (`prefLines`: the runner's
+// `pref set` lines), for a later run whose scene reads them when it starts.
+RunResult storePreferences(const TempDir& dir, const std::string& prefLines);
 
 }  // namespace mudlark::testing

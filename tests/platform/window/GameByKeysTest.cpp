@@ -108,10 +108,9 @@ expect focus none
 TEST(GameByKeys, InARaceRPutsTheCarBackAndALostFocusPausesItUntilThePlayerResumes) {
     ASSERT_EQ(prepareDisplay(), "");
     TempDir data;
-    auto prepared = runMudlark(
-        {"--headless", "--data-dir", data.path(), "--scene", "Engine Basics", "--script", "-"},
-        "pref set Mode \"CareerMode\"\npref set Level 1\npref set Vehicle 1\n"
-        "pref set Tutorial 1\nquit\n");
+    auto prepared = storePreferences(data,
+                                     "pref set Mode \"CareerMode\"\npref set Level 1\npref set "
+                                     "Vehicle 1\npref set Tutorial 1\n");
     ASSERT_EQ(prepared.status, 0) << prepared.err;
     // The pause screen's full-screen ad would keep the keys from the game: none is filled.
     const auto r = playInWindow(data, {"--scene", "Carrier Mode"}, R"(ad interstitial none

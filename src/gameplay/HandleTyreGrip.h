@@ -37,9 +37,9 @@ public:
     void visit(platform::Visitor& v) override;
 
 private:
-    // The controller and body on this object, looked up once found: components stay on their
-    // object until it is destroyed and are added only after the others, so the first of a kind
-    // stays the first.
+    // The controller and body on this object, once found: a component added later comes after
+    // the others, so the first of a kind stays the first until it is destroyed, which empties
+    // the reference and the next frame looks again.
     platform::Ref<platform::VehicleController> controller_;
     platform::Ref<platform::Rigidbody> body_;
 };

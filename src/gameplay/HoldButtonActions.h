@@ -30,8 +30,8 @@ public:
 
 private:
     bool wasPressed_ = false;
-    // The button on this object, once found (components stay on their object until it is
-    // destroyed, and the first of a kind stays the first).
+    // The button on this object, once found (the first of a kind stays the first until it is
+    // destroyed, which empties the reference and the next frame looks again).
     platform::Ref<platform::HoldButton> button_;
 };
 

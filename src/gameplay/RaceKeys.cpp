@@ -80,6 +80,7 @@ void RaceKeys::lessonPauseKey(HudCameraScript& hud, bool paused) {
 
 void RaceKeys::visit(platform::Visitor& v) {
     v.privateField("focusLossesSeen", focusLossesSeen_);
+    v.privateField("pauseStepWasUp", pauseStepWasUp_);
 }
 
 }  // namespace mudlark

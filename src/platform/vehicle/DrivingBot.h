@@ -75,8 +75,8 @@ private:
     const GameObject* avoiding_ = nullptr;
     float swerveSide_ = 0;
     std::vector<OverlapHit> scratch_;
-    // The controller on the bot's own object, once found (components stay on their object until
-    // it is destroyed, and the first of a kind stays the first).
+    // The controller on the bot's own object, once found (the first of a kind stays the first
+    // until it is destroyed, which empties the reference and the next call looks again).
     Ref<VehicleController> own_;
 };
 
